@@ -1,0 +1,12 @@
+target_sources(corvantis_core PRIVATE
+  src/app/UApp.cpp src/app/UApp.h
+  src/app/UAppConfig.cpp src/app/UAppConfig.h
+  src/app/UAppFolders.cpp src/app/UAppFolders.h
+  src/app/UErrors.h
+  src/app/UIniCodec.cpp src/app/UIniCodec.h
+  src/app/ULocaleInfo.cpp src/app/ULocaleInfo.h
+  src/app/ULog.cpp src/app/ULog.h
+  src/app/UMyIniFile.cpp src/app/UMyIniFile.h
+  src/app/USettingsStore.cpp src/app/USettingsStore.h
+  src/app/UStrUtils.cpp src/app/UStrUtils.h
+)

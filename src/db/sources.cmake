@@ -1,0 +1,3 @@
+target_sources(corvantis_core PRIVATE
+  src/db/URttiUtil.cpp src/db/URttiUtil.h
+)

@@ -1,0 +1,2 @@
+target_sources(corvantis_core PRIVATE
+)

@@ -1,0 +1,9 @@
+target_sources(unit_tests PRIVATE
+  app/UAppTest.cpp
+  app/UIniCodecTest.cpp
+  app/ULogTest.cpp
+  app/UMyIniFileTest.cpp
+  app/USettingsStoreTest.cpp
+)
+target_sources(db_tests PRIVATE
+)

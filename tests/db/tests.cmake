@@ -1,0 +1,6 @@
+target_sources(unit_tests PRIVATE
+  db/URttiUtilTest.cpp
+)
+target_sources(db_tests PRIVATE
+  db/UServerHarnessDbTest.cpp
+)
