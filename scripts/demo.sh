@@ -8,6 +8,7 @@ scripts/install-deps.sh
 scripts/build.sh
 
 export CORVANTIS_SERVERS_DIR=${CORVANTIS_SERVERS_DIR:-/tmp/corvantis-demo-servers-$$}
+export CORVANTIS_PG_PORT=${CORVANTIS_DEMO_PG_PORT:-55452} CORVANTIS_MY_PORT=${CORVANTIS_DEMO_MY_PORT:-53326}
 work=$(mktemp -d /tmp/corvantis-demo-XXXXXX)
 trap 'scripts/servers.sh stop >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 scripts/servers.sh start

@@ -1,3 +1,4 @@
 target_sources(corvantis_core PRIVATE
+  src/db/UFieldTypes.cpp src/db/UFieldTypes.h
   src/db/URttiUtil.cpp src/db/URttiUtil.h
 )
