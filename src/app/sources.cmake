@@ -7,6 +7,7 @@ target_sources(corvantis_core PRIVATE
   src/app/ULocaleInfo.cpp src/app/ULocaleInfo.h
   src/app/ULog.cpp src/app/ULog.h
   src/app/UMyIniFile.cpp src/app/UMyIniFile.h
+  src/app/UProgramSettings.cpp src/app/UProgramSettings.h
   src/app/USettingsStore.cpp src/app/USettingsStore.h
   src/app/UStrUtils.cpp src/app/UStrUtils.h
 )

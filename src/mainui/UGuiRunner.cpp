@@ -12,7 +12,11 @@ int RunMainWindow(TApp& app, int& argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName("Corvantis");
     QApplication::setApplicationDisplayName("Corvantis");
-    (void)app;
+    return ShowMainWindowAndRun(app);
+}
+
+int ShowMainWindowAndRun(TApp& /*app*/)
+{
     TMainForm mainForm;
     mainForm.show();
     return QApplication::exec();

@@ -5,7 +5,10 @@ namespace corvantis {
 
 class TApp;
 
-// Builds the QApplication, shows TMainForm and runs the event loop until the window closes.
+// Builds the QApplication, then runs ShowMainWindowAndRun.
 int RunMainWindow(TApp& app, int& argc, char** argv);
+
+// With a QApplication in place: shows TMainForm and runs the event loop until the window closes.
+int ShowMainWindowAndRun(TApp& app);
 
 }  // namespace corvantis

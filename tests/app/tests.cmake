@@ -3,6 +3,7 @@ target_sources(unit_tests PRIVATE
   app/UIniCodecTest.cpp
   app/ULogTest.cpp
   app/UMyIniFileTest.cpp
+  app/UProgramSettingsTest.cpp
   app/USettingsStoreTest.cpp
 )
 target_sources(db_tests PRIVATE
