@@ -1,0 +1,28 @@
+// Dialect helper for MySQL: backquoted names, backslash escapes, ON DUPLICATE KEY upserts,
+// str_to_date, and the row-size rule for long varchar columns.
+#pragma once
+
+#include "dialect/UDBHelper.h"
+
+namespace corvantis {
+
+class TMysqlDBHelper : public TDBHelper {
+public:
+    std::string ClassName() const override { return "TMysqlDBHelper"; }
+
+    std::string QuoteName(const std::string& name) const override;
+    std::string EscapeString(const std::string& text) const override;
+    int CommitInterval() const override;
+    std::string BuildUpsert(const std::string& schema, const std::string& table,
+                            const std::vector<std::string>& valueExpressions,
+                            const std::vector<std::string>& fieldNames, const std::string& keyField) const override;
+    bool HasStringToDateFunction() const override;
+    std::string GetStringToDateFunction(TFieldType fieldType) const override;
+    std::string GetTestQuery() const override;
+    std::string AddLimit(const std::string& sqlText, long long n) const override;
+    std::string GetClobTypeName() const override;
+    bool CanUseRecordCount(const TUniConnection* connection, const std::string& sqlText) const override;
+    void AdjustFieldTypes(TNameValueList& fieldTypes) const override;
+};
+
+}  // namespace corvantis

@@ -1,0 +1,25 @@
+// Dialect helper for PostgreSQL: double-quoted names, UPDATE ... RETURNING upserts, to_timestamp.
+#pragma once
+
+#include "dialect/UDBHelper.h"
+
+namespace corvantis {
+
+class TPostgresDBHelper : public TDBHelper {
+public:
+    std::string ClassName() const override { return "TPostgresDBHelper"; }
+
+    std::string QuoteName(const std::string& name) const override;
+    bool UsesTransactions() const override;
+    std::string BuildUpsert(const std::string& schema, const std::string& table,
+                            const std::vector<std::string>& valueExpressions,
+                            const std::vector<std::string>& fieldNames, const std::string& keyField) const override;
+    bool HasStringToDateFunction() const override;
+    std::string GetStringToDateFunction(TFieldType fieldType) const override;
+    std::string GetTestQuery() const override;
+    std::string AddLimit(const std::string& sqlText, long long n) const override;
+    std::string GetBlobTypeName() const override;
+    std::string GetClobTypeName() const override;
+};
+
+}  // namespace corvantis
