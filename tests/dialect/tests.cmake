@@ -1,4 +1,5 @@
 target_sources(unit_tests PRIVATE
+  dialect/UDBHelperTest.cpp
 )
 target_sources(db_tests PRIVATE
 )
