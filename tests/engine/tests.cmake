@@ -1,4 +1,6 @@
 target_sources(unit_tests PRIVATE
+  engine/UBadFileCreatorTest.cpp
+  engine/UDataReaderTest.cpp
 )
 target_sources(db_tests PRIVATE
 )

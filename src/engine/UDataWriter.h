@@ -1,0 +1,36 @@
+// Writers receive the converted rows of one item value by value and store them.
+#pragma once
+
+#include "db/URttiUtil.h"
+#include "engine/USampleRows.h"
+
+#include <string>
+#include <vector>
+
+namespace corvantis {
+
+class TTableStruct;
+
+class TDataWriter : public TObject {
+public:
+
+    virtual std::vector<std::string> FieldNames() const = 0;
+    virtual void BeforeWork() {}
+    virtual void AfterWork() {}
+    virtual void BeginRecord() {}
+    virtual void SetValue(int /*index*/, const std::string& /*value*/) {}
+    // A database NULL for the column; writers that cannot store NULL write the empty text.
+    virtual void SetNull(int index) { SetValue(index, std::string()); }
+    virtual void Write() {}
+    virtual std::string TargetText() const { return {}; }
+    virtual bool NeedInitBySourceTableStruct() const { return true; }
+    virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}
+    virtual bool NeedSourceSample() const { return false; }
+    virtual void ReadSourceSample(const TSampleRows& /*rows*/) {}
+    virtual std::string ClassName() const = 0;
+
+    int WriteColumnCount() const { return static_cast<int>(FieldNames().size()); }
+    std::string Describe() const;
+};
+
+}  // namespace corvantis
