@@ -4,6 +4,8 @@
 #   scripts/servers.sh stop    -> stops both (by PID) and removes the folder
 # The folder defaults to /tmp/corvantis-servers-$UID; the ports can be changed through
 # CORVANTIS_PG_PORT / CORVANTIS_MY_PORT before "start".
+# "start" also starts an OpenSSH server for the SSH tunnel tests on 127.0.0.1:$CORVANTIS_SSH_PORT
+# (default 52222), see start_sshd.
 set -euo pipefail
 
 dir=${CORVANTIS_SERVERS_DIR:-/tmp/corvantis-servers-$(id -u)}
@@ -12,6 +14,9 @@ my_port=${CORVANTIS_MY_PORT:-53306}
 user=corvantis
 password=corvantis_pw
 database=corvantis
+ssh_port=${CORVANTIS_SSH_PORT:-52222}
+ssh_user=corvantis_ssh
+ssh_password=corvantis_ssh_pw
 
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
@@ -90,15 +95,75 @@ stop_all() {
   rm -rf "$dir"
 }
 
+# OpenSSH server for the SSH tunnel tests: loopback only, its own host key, config, PID and log file in
+# $dir/ssh, password logons for one test account, local forwarding to loopback only.
+# As root the account is the system user corvantis_ssh (no home, no login shell; created when absent,
+# its password set on every start). Any other user can run sshd only for itself: give that user's own
+# password in CORVANTIS_SSH_LOCAL_PASSWORD, otherwise no SSH server starts and the SSH tests skip.
+start_sshd() {
+  local sdir=$dir/ssh account secret use_pam
+  if [ "$(id -u)" -eq 0 ]; then
+    account=$ssh_user; secret=$ssh_password; use_pam=no
+    id -u "$account" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$account"
+    echo "$account:$secret" | chpasswd
+    mkdir -p /run/sshd; chmod 0755 /run/sshd
+  elif [ -n "${CORVANTIS_SSH_LOCAL_PASSWORD:-}" ]; then
+    account=$(id -un); secret=$CORVANTIS_SSH_LOCAL_PASSWORD; use_pam=yes
+  else
+    echo "servers: no SSH server (not root and CORVANTIS_SSH_LOCAL_PASSWORD unset): SSH tunnel tests skip" >&2
+    return 0
+  fi
+  mkdir -p "$sdir"; chmod 0700 "$sdir"
+  ssh-keygen -q -t ed25519 -N '' -C corvantis-test -f "$sdir/host_ed25519_key"
+  cat >"$sdir/sshd_config" <<CONF
+Port $ssh_port
+ListenAddress 127.0.0.1
+HostKey $sdir/host_ed25519_key
+PidFile $sdir/sshd.pid
+AllowUsers $account
+UsePAM $use_pam
+PasswordAuthentication yes
+KbdInteractiveAuthentication no
+PubkeyAuthentication no
+PermitRootLogin no
+AuthorizedKeysFile none
+AllowTcpForwarding local
+PermitOpen 127.0.0.1:* localhost:*
+AllowAgentForwarding no
+X11Forwarding no
+PermitTTY no
+PrintMotd no
+StrictModes no
+LogLevel VERBOSE
+CONF
+  /usr/sbin/sshd -f "$sdir/sshd_config" -E "$sdir/sshd.log" || { cat "$sdir/sshd.log" >&2; return 1; }
+  for _ in $(seq 1 40); do [ -s "$sdir/sshd.pid" ] && break; sleep 0.25; done
+  cat >>"$dir/env.sh" <<ENV
+export CORVANTIS_SSH_HOST=127.0.0.1 CORVANTIS_SSH_PORT=$ssh_port CORVANTIS_SSH_USER=$account
+export CORVANTIS_SSH_PASSWORD=$(printf '%q' "$secret")
+ENV
+}
+
+stop_sshd() {
+  [ -f "$dir/ssh/sshd.pid" ] || return 0
+  local pid; pid=$(cat "$dir/ssh/sshd.pid")
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+}
+
 case "${1:-}" in
   start)
+    stop_sshd
     stop_all
     mkdir -p "$dir"; chmod 0755 "$dir"
     start_postgres
     start_mariadb
     write_env
     echo "servers: PostgreSQL on 127.0.0.1:$pg_port, MariaDB on 127.0.0.1:$my_port (settings: $dir/env.sh)"
+    start_sshd
+    if [ -f "$dir/ssh/sshd.pid" ]; then echo "servers: OpenSSH on 127.0.0.1:$ssh_port"; fi
     ;;
-  stop) stop_all; echo "servers: stopped" ;;
+  stop) stop_sshd; stop_all; echo "servers: stopped" ;;
   *) echo "usage: $0 start|stop" >&2; exit 2 ;;
 esac
