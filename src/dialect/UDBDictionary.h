@@ -5,13 +5,16 @@
 #include "dialect/UDBHelper.h"
 #include "dialect/UTableInfo.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvantis {
 
 class TUniConnection;
+class TUniQuery;
 
 // The generic dictionary asks the data-access layer's metadata questions; the per-database
 // dictionaries replace the column and index questions with catalogue queries. A dictionary is
@@ -62,8 +65,17 @@ public:
     bool CanUseRecordCount(const std::string& sqlText) const;
 
 protected:
+    using TQueryParams = std::vector<std::pair<std::string, std::string>>;
+    using TRowReader = std::function<void(const TUniQuery& query)>;
+
     // The bound connection; raises when there is none.
     TUniConnection& BoundConnection() const;
+    // Runs a catalogue query whose names travel as bound parameters (":name" = value) and
+    // hands every row to readRow.
+    void ForEachRow(const std::string& sql, const TQueryParams& params, const TRowReader& readRow) const;
+    // Type texts: "numeric(10,2)" and "varchar(50)"; missing numbers stay empty ("numeric(,)").
+    static std::string ScaledTypeText(const std::string& type, const std::string& precision, const std::string& scale);
+    static std::string SizedTypeText(const std::string& type, const std::string& length);
     // Columns through the metadata question "Columns" into tableInfo (names, types, not-null,
     // defaults, and one "No" entry per column in IndexKinds).
     void ReadMetaDataColumns(const std::string& schema, const std::string& table, TTableInfo& tableInfo) const;
