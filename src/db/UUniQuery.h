@@ -146,6 +146,10 @@ public:
     void SetQueryRecCount(bool value) { m_queryRecCount = value; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value) { m_readOnly = value; }
+    // Whether ":name" markers are parameters (true, the default). Switch it off for free SQL text
+    // that must reach the server unchanged; SetSQL then keeps no parameters.
+    bool ParamCheck() const { return m_paramCheck; }
+    void SetParamCheck(bool value);
 
     std::vector<TUniParam>& Params() { return m_params; }
     int ParamCount() const { return static_cast<int>(m_params.size()); }
@@ -187,8 +191,11 @@ public:
 
     struct TImpl;
 
+    TImpl& Impl() const { return *m_impl; }
+
 private:
     void RequireConnection() const;
+    void RebuildParams();
 
     TUniConnection* m_connection = nullptr;  // non-owning
     std::string m_sql;
@@ -196,6 +203,7 @@ private:
     int m_fetchRows = kDefaultFetchRows;
     bool m_queryRecCount = false;
     bool m_readOnly = false;
+    bool m_paramCheck = true;
     std::vector<TUniParam> m_params;
     std::int64_t m_rowsAffected = -1;
     std::unique_ptr<TImpl> m_impl;

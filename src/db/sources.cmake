@@ -1,6 +1,16 @@
 target_sources(corvantis_core PRIVATE
   src/db/UFieldTypes.cpp src/db/UFieldTypes.h
   src/db/URttiUtil.cpp src/db/URttiUtil.h
+  src/db/UUniConnection.cpp src/db/UUniConnection.h src/db/UUniConnectionImpl.h
+  src/db/UUniQuery.cpp src/db/UUniQuery.h src/db/UUniQueryImpl.h
+  src/db/UUniQueryPg.cpp src/db/UUniQueryMy.cpp
+  src/db/UUniScript.cpp src/db/UUniScript.h
+  src/db/UUniSqlLexer.cpp src/db/UUniSqlLexer.h
+  src/db/UUniMetaData.cpp src/db/UUniMetaData.h
+  src/db/UUniLoader.cpp src/db/UUniLoader.h
+  src/db/UUniValueText.cpp src/db/UUniValueText.h
+  src/db/UPgTypeTable.cpp src/db/UPgTypeTable.h src/db/UPgHandles.h
+  src/db/UMyTypeTable.cpp src/db/UMyTypeTable.h src/db/UMyHandles.h
   src/db/USSHConnection.cpp src/db/USSHConnection.h
   src/db/USSHForwarder.cpp src/db/USSHForwarder.h
   src/db/USSHHostKey.cpp src/db/USSHHostKey.h

@@ -1,0 +1,69 @@
+// Internal state of a data-access connection, shared by the classes of the data-access layer only.
+#pragma once
+
+#include "db/UFieldTypes.h"
+#include "db/UMyHandles.h"
+#include "db/UPgHandles.h"
+#include "db/UUniConnection.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace corvantis {
+
+// One pg_type row, for domains, arrays and types created after the built-in ones.
+struct TPgTypeEntry {
+    char typtype = 'b';
+    char category = 'U';
+    unsigned baseOid = 0;
+    int baseTypmod = -1;
+};
+
+// What the LOAD DATA LOCAL INFILE handler serves: only `data` under exactly `name`, while active.
+struct TMyInfileState {
+    bool active = false;
+    std::string name;
+    const std::string* data = nullptr;
+    std::size_t position = 0;
+    std::string error;
+};
+
+struct TUniConnection::TImpl {
+    PgConnPtr pg;
+    MyConnPtr my;
+    // A database whose encoding is SQL_ASCII sends text as stored; invalid UTF-8 is read as Windows-1252.
+    bool sqlAscii = false;
+    std::vector<std::pair<std::string, std::string>> sessionOptions;
+    std::unordered_map<unsigned, TPgTypeEntry> pgTypes;
+    bool pgTypesLoaded = false;
+    unsigned nextCursor = 0;
+    // Changes at every Connect, so prepared statements of an earlier session are not reused.
+    std::uint64_t generation = 0;
+    TMyInfileState infile;
+
+    // Statement helpers raising EUniError with the server's message.
+    PgResultPtr PgExec(const std::string& sql, int paramCount = 0, const char* const* values = nullptr,
+                       const int* lengths = nullptr, const int* formats = nullptr);
+    void MyQuery(const std::string& sql);
+    PGconn* RequirePg() const;
+    MYSQL* RequireMy() const;
+
+    // The field type of a PostgreSQL column, domains resolved (one pg_type query per connection).
+    TFieldType PgColumnType(unsigned oid, int typmod, unsigned& baseOid, int& baseTypmod);
+};
+
+[[noreturn]] void ThrowPgError(PGconn* conn, const PGresult* result);
+[[noreturn]] void ThrowMyError(MYSQL* conn);
+[[noreturn]] void ThrowMyStmtError(MYSQL_STMT* stmt);
+
+// The affected-row count of a PostgreSQL command result (0 when it reports none).
+std::int64_t PgAffectedRows(const PGresult* result);
+
+// A copy of the connection's settings and session options, connected (the private connection of
+// a streaming MySQL query).
+TUniConnection ConnectSibling(const TUniConnection& connection);
+
+}  // namespace corvantis

@@ -1,0 +1,273 @@
+#include "db/UUniValueText.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace corvantis {
+
+namespace {
+
+constexpr std::size_t kFractionDigits = 6;
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads exactly count digits at pos.
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t count, int& value)
+{
+    if (pos + count > text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!IsDigit(text[pos + i]))
+            return false;
+        value = value * 10 + (text[pos + i] - '0');
+    }
+    pos += count;
+    return true;
+}
+
+bool Expect(std::string_view text, std::size_t& pos, char c)
+{
+    if (pos >= text.size() || text[pos] != c)
+        return false;
+    ++pos;
+    return true;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+// ".ffff" at pos -> the digits padded to six; empty when there is no fraction.
+bool ReadFraction(std::string_view text, std::size_t& pos, std::string& fraction)
+{
+    fraction.clear();
+    if (pos >= text.size() || text[pos] != '.')
+        return true;
+    ++pos;
+    while (pos < text.size() && IsDigit(text[pos]))
+        fraction += text[pos++];
+    if (fraction.empty() || fraction.size() > kFractionDigits)
+        return false;
+    fraction.append(kFractionDigits - fraction.size(), '0');
+    return true;
+}
+
+// "+hh[:mm[:ss]]" / "-hh..." at pos -> seconds east of UTC.
+bool ReadOffset(std::string_view text, std::size_t& pos, int& seconds)
+{
+    if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-'))
+        return false;
+    const int sign = text[pos++] == '-' ? -1 : 1;
+    int hours = 0, minutes = 0, secs = 0;
+    if (!ReadDigits(text, pos, 2, hours))
+        return false;
+    if (pos < text.size() && text[pos] == ':' && !(++pos, ReadDigits(text, pos, 2, minutes)))
+        return false;
+    if (pos < text.size() && text[pos] == ':' && !(++pos, ReadDigits(text, pos, 2, secs)))
+        return false;
+    seconds = sign * (hours * 3600 + minutes * 60 + secs);
+    return true;
+}
+
+std::string TwoDigits(int value)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02d", value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string PgBoolText(std::string_view text)
+{
+    if (text == "t")
+        return "True";
+    if (text == "f")
+        return "False";
+    return std::string(text);
+}
+
+std::string PgByteaBytes(std::string_view text)
+{
+    if (text.size() >= 2 && text[0] == '\\' && text[1] == 'x') {
+        std::string bytes;
+        bytes.reserve((text.size() - 2) / 2);
+        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+            const int high = HexDigit(text[i]);
+            const int low = HexDigit(text[i + 1]);
+            if (high < 0 || low < 0)
+                break;
+            bytes += static_cast<char>((high << 4) | low);
+        }
+        return bytes;
+    }
+    const std::string copy(text);
+    std::size_t length = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(copy.c_str()), &length);
+    if (raw == nullptr)
+        return copy;
+    std::string bytes(reinterpret_cast<const char*>(raw), length);
+    PQfreemem(raw);
+    return bytes;
+}
+
+std::string TimeText(std::string_view text)
+{
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos)
+        return std::string(text);
+    std::size_t end = dot + 1;
+    while (end < text.size() && IsDigit(text[end]))
+        ++end;
+    const std::size_t digits = end - dot - 1;
+    if (digits == 0 || digits >= kFractionDigits)
+        return std::string(text);
+    std::string result(text.substr(0, end));
+    result.append(kFractionDigits - digits, '0');
+    result.append(text.substr(end));
+    return result;
+}
+
+std::string TimestampText(std::string_view text, bool withTimeZone)
+{
+    std::size_t pos = 0;
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
+    if (pos < 4)
+        return std::string(text);
+    std::int64_t year = std::strtoll(std::string(text.substr(0, pos)).c_str(), nullptr, 10);
+    int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::string fraction;
+    if (!Expect(text, pos, '-') || !ReadDigits(text, pos, 2, month) || !Expect(text, pos, '-') ||
+        !ReadDigits(text, pos, 2, day) || !Expect(text, pos, ' ') || !ReadDigits(text, pos, 2, hour) ||
+        !Expect(text, pos, ':') || !ReadDigits(text, pos, 2, minute) || !Expect(text, pos, ':') ||
+        !ReadDigits(text, pos, 2, second) || !ReadFraction(text, pos, fraction))
+        return std::string(text);
+    if (withTimeZone) {
+        int offset = 0;
+        if (!ReadOffset(text, pos, offset))
+            return std::string(text);
+        std::int64_t total = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+                             hour * 3600 + minute * 60 + second - offset;
+        std::int64_t days = total >= 0 ? total / 86400 : (total - 86399) / 86400;
+        std::int64_t secs = total - days * 86400;
+        unsigned m = 0, d = 0;
+        CivilFromDays(days, year, m, d);
+        if (year < 1)
+            return std::string(text);
+        month = static_cast<int>(m);
+        day = static_cast<int>(d);
+        hour = static_cast<int>(secs / 3600);
+        minute = static_cast<int>(secs / 60 % 60);
+        second = static_cast<int>(secs % 60);
+    }
+    if (pos != text.size())
+        return std::string(text);
+    char head[32];
+    std::snprintf(head, sizeof head, "%04lld-", static_cast<long long>(year));
+    std::string result = head + TwoDigits(month) + "-" + TwoDigits(day) + " " + TwoDigits(hour) + ":" +
+                         TwoDigits(minute) + ":" + TwoDigits(second);
+    if (!fraction.empty())
+        result += "." + fraction;
+    return result;
+}
+
+std::string BitBytesToDecimal(std::string_view bytes)
+{
+    std::uint64_t value = 0;
+    for (const char c : bytes)
+        value = (value << 8) | static_cast<unsigned char>(c);
+    return std::to_string(value);
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        if (c < 0x80)
+            extra = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3;
+        else
+            return false;
+        if (i + extra >= text.size())
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view text)
+{
+    // 0x80..0x9F differ from Latin-1; 0 marks the five unassigned bytes (kept as U+FFFD).
+    static constexpr std::array<char16_t, 32> kHigh = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        unsigned code = c;
+        if (c >= 0x80 && c <= 0x9F)
+            code = kHigh[c - 0x80] != 0 ? kHigh[c - 0x80] : 0xFFFD;
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace corvantis
