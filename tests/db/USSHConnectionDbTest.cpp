@@ -264,6 +264,39 @@ TEST_F(SSHTunnel, RefusesChangedHostKey)
     }
 }
 
+TEST_F(SSHTunnel, DisconnectEndsOpenConnections)
+{
+    auto tunnel = NewTrustingTunnel();
+    const TSSHEndpoint endpoint = tunnel->Open(m_my.port);
+    std::unique_ptr<MYSQL, decltype(&mysql_close)> conn(mysql_init(nullptr), &mysql_close);
+    const unsigned int readTimeout = 10;
+    mysql_options(conn.get(), MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    ASSERT_NE(mysql_real_connect(conn.get(), endpoint.host.c_str(), m_my.user.c_str(), m_my.password.c_str(),
+                                 nullptr, static_cast<unsigned>(endpoint.port), nullptr, 0),
+              nullptr)
+        << mysql_error(conn.get());
+    ASSERT_EQ(mysql_query(conn.get(), "select 1"), 0);
+    mysql_free_result(mysql_store_result(conn.get()));
+
+    tunnel.reset();
+    EXPECT_NE(mysql_query(conn.get(), "select 1"), 0);
+    EXPECT_EQ(mysql_errno(conn.get()), 2013u) << mysql_error(conn.get());   // lost connection
+}
+
+TEST_F(SSHTunnel, ReportsServerThatCannotBeReached)
+{
+    const int closedPort = FirstFreePortFrom(52100);
+    auto tunnel = NewTrustingTunnel();
+    tunnel->SetSSHPort(closedPort);
+    EXPECT_THAT([&] { tunnel->Connect(); },
+                ThrowsMessage<ESSHError>(StrEq("Can not connect to SSH server " + m_ssh.host + ":" +
+                                               std::to_string(closedPort) + ": Connection refused")));
+    tunnel->SetSSHHost("");
+    EXPECT_THAT([&] { tunnel->Connect(); },
+                ThrowsMessage<ESSHError>(StrEq("Can not connect to SSH server: no SSH host given.")));
+    EXPECT_FALSE(tunnel->IsConnected());
+}
+
 TEST_F(SSHTunnel, ReportsWrongPassword)
 {
     auto tunnel = NewTrustingTunnel();
