@@ -2,6 +2,10 @@ target_sources(corvantis_core PRIVATE
   src/app/UApp.cpp src/app/UApp.h
   src/app/UAppConfig.cpp src/app/UAppConfig.h
   src/app/UAppFolders.cpp src/app/UAppFolders.h
+  src/app/UClassCreators.cpp src/app/UClassCreators.h
+  src/app/UConvertSessionObjectFactory.cpp src/app/UConvertSessionObjectFactory.h
+  src/app/UDBConvertObjectFactory.cpp src/app/UDBConvertObjectFactory.h
+  src/app/UDBToDBSessionObjectFactory.cpp src/app/UDBToDBSessionObjectFactory.h
   src/app/UErrors.h
   src/app/UIniCodec.cpp src/app/UIniCodec.h
   src/app/ULocaleInfo.cpp src/app/ULocaleInfo.h

@@ -1,5 +1,8 @@
 target_sources(unit_tests PRIVATE
   app/UAppTest.cpp
+  app/UClassCreatorsTest.cpp
+  app/UConvertSessionObjectFactoryTest.cpp
+  app/UDBConvertObjectFactoryTest.cpp
   app/UIniCodecTest.cpp
   app/ULogTest.cpp
   app/UMyIniFileTest.cpp

@@ -1,0 +1,45 @@
+#include "app/UDBConvertObjectFactory.h"
+
+#include "app/UAppConfig.h"
+#include "app/UErrors.h"
+#include "db/UUniConnection.h"
+
+namespace corvantis {
+
+std::string TDBConvertObjectFactory::DBTypeName() const
+{
+    return DBTypeNameFromProvider(BoundConnection("DBTypeName").ProviderName());
+}
+
+std::unique_ptr<TObject> TDBConvertObjectFactory::NewReader() const
+{
+    TUniConnection& connection = BoundConnection("NewReader");
+    const std::string typeName = DBTypeName();
+    const std::string className =
+        typeName == "DB2" ? QualifiedClassName(typeName, "Reader") : std::string("UUniDBReader.TUniDBReader");
+    return TClassCreators::Create<TDBReaderCreator>(className, connection, AppConfig().ReaderReadBuffer());
+}
+
+std::unique_ptr<TDBWriterBase> TDBConvertObjectFactory::NewWriter() const
+{
+    TUniConnection& connection = BoundConnection("NewWriter");
+    const std::string className = QualifiedClassName(DBTypeName(), "Writer");
+    return CheckedCast<TDBWriterBase>(TClassCreators::Create<TDBWriterCreator>(className, connection), className,
+                                      kDBWriterBaseName);
+}
+
+std::unique_ptr<TDateFormatParserBase> TDBConvertObjectFactory::NewDateFormatParser(
+    const std::string& dbTypeName) const
+{
+    return TRttiUtil::CreateAs<TDateFormatParserBase>(QualifiedClassName(dbTypeName, "DateFormatParser"),
+                                                      kDateFormatParserBaseName);
+}
+
+TUniConnection& TDBConvertObjectFactory::BoundConnection(std::string_view operation) const
+{
+    if (!m_connection)
+        throw EConvertError("TDBConvertObjectFactory." + std::string(operation) + " Error: no connection");
+    return *m_connection;
+}
+
+}  // namespace corvantis
