@@ -1,4 +1,5 @@
 target_sources(unit_tests PRIVATE
+  engine/UDateFormatParserTest.cpp
   engine/UNumberFormatParserTest.cpp
   engine/UBadFileCreatorTest.cpp
   engine/UDataReaderTest.cpp
