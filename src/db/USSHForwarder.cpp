@@ -122,6 +122,11 @@ TSSHForwarder::TSSHForwarder(ssh_session_struct* session, int listenSocket, std:
         throw ESSHError(message);
     }
     m_spareOpened = std::chrono::steady_clock::now();
+    m_event = ssh_event_new();
+    if (m_event && ssh_event_add_session(m_event, m_session) != SSH_OK) {
+        ssh_event_free(m_event);
+        m_event = nullptr;
+    }
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -129,6 +134,10 @@ TSSHForwarder::~TSSHForwarder()
 {
     Stop();
     CloseAll();
+    if (m_event) {
+        ssh_event_remove_session(m_event, m_session);
+        ssh_event_free(m_event);
+    }
     CloseSocket(m_wakeRead);
     CloseSocket(m_wakeWrite);
 }
@@ -193,6 +202,9 @@ void TSSHForwarder::Run()
         }
         if (fds[0].revents != 0)
             break;
+        // Keep-alive requests and the server's goodbye arrive also while no channel is read.
+        if (fds[2].revents != 0 && m_event)
+            ssh_event_dopoll(m_event, 0);
         if (fds[1].revents & POLLIN)
             Accept();
         for (std::size_t i = 0; i < polledForwards; ++i) {

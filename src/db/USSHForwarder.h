@@ -12,6 +12,7 @@
 
 struct ssh_session_struct;
 struct ssh_channel_struct;
+struct ssh_event_struct;
 
 namespace corvantis {
 
@@ -53,6 +54,7 @@ private:
     std::string m_destHost;
     int m_destPort;
     int m_localPort;
+    ssh_event_struct* m_event = nullptr;   // takes in what the server sends while no channel is read
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     ssh_channel_struct* m_spare = nullptr;
