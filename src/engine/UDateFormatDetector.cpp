@@ -283,9 +283,15 @@ std::string TDateFormatDetector::DetectFormatOfValue(std::string_view value)
 int TDateFormatDetector::DetectLayoutIndex(std::string_view value)
 {
     const std::string_view subject = PrepareDateSubject(value, m_buffer);
+    // The first match checks the text as UTF-8; the others may skip that check.
+    std::uint32_t options = 0;
     for (int i = 0; i < m_table.Count(); ++i) {
-        if (MatchCode(m_table.Code(i), subject))
+        const int rc = Run(m_table.Code(i), subject, options);
+        if (rc > 0)
             return i;
+        if (rc != PCRE2_ERROR_NOMATCH)
+            break;   // not UTF-8: no layout can match
+        options = PCRE2_NO_UTF_CHECK;
     }
     // The spreadsheet forms are tried once more on the value exactly as it came.
     static const int kSpreadsheetOrder[] = {m_table.IndexOf(kExcelDateTimeLayout), m_table.IndexOf(kExcelDateLayout),
@@ -304,15 +310,20 @@ bool TDateFormatDetector::Match(int index, std::string_view subject)
 
 bool TDateFormatDetector::MatchCode(const pcre2_real_code_8* code, std::string_view subject)
 {
-    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
+    return Run(code, subject, 0) > 0;
+}
+
+int TDateFormatDetector::Run(const pcre2_real_code_8* code, std::string_view subject, std::uint32_t options)
+{
+    const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, options,
                                m_matchData.get(), nullptr);
     if (rc <= 0) {
         m_groupCount = 0;
-        return false;   // no match, or text that is not valid UTF-8
+        return rc;   // no match, or text that is not valid UTF-8
     }
     m_subject = subject;
     m_groupCount = rc;
-    return true;
+    return rc;
 }
 
 std::size_t TDateFormatDetector::MatchStart() const

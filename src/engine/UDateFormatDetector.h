@@ -97,6 +97,7 @@ public:
     std::size_t MatchEnd() const;
 
 private:
+    int Run(const pcre2_real_code_8* code, std::string_view subject, std::uint32_t options);
 
     const TDateLayoutTable& m_table;
     TPcre2MatchDataPtr m_matchData;

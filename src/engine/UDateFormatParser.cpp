@@ -183,7 +183,7 @@ void TDateFormatParser::EnsurePrepared()
     m_choices.emplace_back(kAutoDetect);
     for (int i = 0; i < m_table.Count(); ++i) {
         std::string display = ToDisplayFormat(m_table.At(i).layout);
-        m_layoutsOfDisplayForm[display].push_back(i);
+        m_layoutsOfDisplayForm[display].indexes.push_back(i);
         m_choices.push_back(std::move(display));
     }
     InitSpecialLayouts();
@@ -206,8 +206,8 @@ const std::vector<std::string>& TDateFormatParser::FormatChoices()
 std::string TDateFormatParser::LayoutOfFormat(std::string_view format)
 {
     EnsurePrepared();
-    const auto found = m_layoutsOfDisplayForm.find(std::string(format));
-    return found == m_layoutsOfDisplayForm.end() ? std::string(format) : m_table.At(found->second.front()).layout;
+    const auto found = m_layoutsOfDisplayForm.find(format);
+    return found == m_layoutsOfDisplayForm.end() ? std::string(format) : m_table.At(found->second.indexes.front()).layout;
 }
 
 void TDateFormatParser::ResetDetections()
@@ -218,19 +218,30 @@ void TDateFormatParser::ResetDetections()
 
 // A display form several layouts share (MySQL writes every fraction as %f) stands for the first
 // of them that matches the value, so that the value still gets the handling its layout needs.
-int TDateFormatParser::ResolveLayoutIndex(std::string_view format, std::string_view subject)
+int TDateFormatParser::ResolveLayoutIndex(std::string_view format, std::string_view value,
+                                          const std::string_view* preparedSubject, bool& matched)
 {
-    const auto found = m_layoutsOfDisplayForm.find(std::string(format));
+    matched = false;
+    const auto found = m_layoutsOfDisplayForm.find(format);
     if (found == m_layoutsOfDisplayForm.end())
         return m_table.IndexOf(format);
-    const std::vector<int>& candidates = found->second;
-    if (candidates.size() > 1) {
-        for (const int index : candidates) {
-            if (m_detector.Match(index, subject))
-                return index;
+    TDisplayLayouts& layouts = found->second;
+    if (layouts.indexes.size() == 1)
+        return layouts.indexes.front();
+    // The shared layouts differ in their fraction length, so at most one of them matches.
+    const std::string_view subject = preparedSubject ? *preparedSubject : PrepareDateSubject(value, m_subjectBuffer);
+    if (layouts.lastHit >= 0 && m_detector.Match(layouts.lastHit, subject)) {
+        matched = true;
+        return layouts.lastHit;
+    }
+    for (const int index : layouts.indexes) {
+        if (index != layouts.lastHit && m_detector.Match(index, subject)) {
+            matched = true;
+            layouts.lastHit = index;
+            return index;
         }
     }
-    return candidates.front();
+    return layouts.indexes.front();
 }
 
 void TDateFormatParser::SetCurrentLayout(std::string_view layout, int index)
@@ -269,7 +280,8 @@ std::string TDateFormatParser::FormatValue(std::string_view value, std::string_v
         index = m_detector.DetectLayoutIndex(value);
         SetCurrentLayout(index < 0 ? kCannotDetect : std::string_view(m_table.At(index).layout), index);
     } else {
-        index = ResolveLayoutIndex(format, PrepareDateSubject(value, m_subjectBuffer));
+        bool matched = false;
+        index = ResolveLayoutIndex(format, value, nullptr, matched);
         SetCurrentLayout(index < 0 ? format : std::string_view(m_table.At(index).layout), index);
     }
     if (m_traits.special)
@@ -327,7 +339,8 @@ void TDateFormatParser::NormalizeIsoDate()
     const std::size_t close = m_value.find("\")", begin);
     if (close == std::string::npos)
         return;
-    m_value = m_value.substr(begin, close - begin);
+    m_value.erase(close);
+    m_value.erase(0, begin);
 }
 
 void TDateFormatParser::StripTimeZone()
@@ -360,8 +373,14 @@ void TDateFormatParser::NormalizeWeekday()
     if (!m_traits.weekday)
         return;
     const std::size_t pos = m_value.find(m_traits.weekdayComma ? ',' : ' ');
-    if (pos != std::string::npos)
-        m_value = Trim(std::string_view(m_value).substr(pos + 1));
+    if (pos == std::string::npos)
+        return;
+    m_value.erase(0, pos + 1);
+    TrimRight(m_value);
+    std::size_t leading = 0;
+    while (leading < m_value.size() && IsBlankOrControl(m_value[leading]))
+        ++leading;
+    m_value.erase(0, leading);
 }
 
 TDateTime TDateFormatParser::ParseValue(std::string_view value, std::string_view format)
@@ -369,7 +388,8 @@ TDateTime TDateFormatParser::ParseValue(std::string_view value, std::string_view
     EnsurePrepared();
     CheckRepresentable(value);
     const std::string_view subject = PrepareDateSubject(value, m_subjectBuffer);
-    const int index = ResolveLayoutIndex(format, subject);
+    bool matched = false;
+    const int index = ResolveLayoutIndex(format, value, &subject, matched);
     if (index < 0)
         throw EConvertError(NoMatchText(value, format));
     const std::string& layout = m_table.At(index).layout;
@@ -377,7 +397,7 @@ TDateTime TDateFormatParser::ParseValue(std::string_view value, std::string_view
         return SerialToDateTime(SerialOf(subject));
     if (layout == kIsoDateLayout)
         return ParseIsoDate(subject, value);
-    if (!m_detector.Match(index, subject))
+    if (!matched && !m_detector.Match(index, subject))
         throw EConvertError(NoMatchText(value, format));
     return ParseMatched(index, value);
 }

@@ -9,6 +9,7 @@
 #include "engine/UDateTime.h"
 #include "engine/USampleRows.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -94,8 +95,17 @@ private:
         int excel = 0;           // 1 time, 2 date, 3 date-time
     };
 
+    // Display-form lookups by string_view, so that no key is built per value.
+    struct TTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+
     void EnsurePrepared();
-    int ResolveLayoutIndex(std::string_view format, std::string_view subject);
+    // The layout a format stands for. subject is the prepared value (PrepareDateSubject) or, when
+    // null, made from value on demand. matched tells that the layout has just matched the subject.
+    int ResolveLayoutIndex(std::string_view format, std::string_view value, const std::string_view* subject,
+                           bool& matched);
     void SetCurrentLayout(std::string_view layout, int index);
     void ConvertSerial();
     TDateTime ParseMatched(int index, std::string_view value);
@@ -105,10 +115,14 @@ private:
     TDateFormatDetector m_detector;
     TDateLocaleTranslator m_translator;
     bool m_prepared = false;
-    std::unordered_map<std::string, std::vector<int>> m_layoutsOfDisplayForm;
+    struct TDisplayLayouts {
+        std::vector<int> indexes;   // table order
+        int lastHit = -1;           // values of one column share a layout: tried first
+    };
+    std::unordered_map<std::string, TDisplayLayouts, TTextHash, std::equal_to<>> m_layoutsOfDisplayForm;
     std::vector<bool> m_specialByIndex;
-    std::unordered_set<std::string> m_monthNameLayouts;
-    std::unordered_set<std::string> m_amPmLayouts;
+    std::unordered_set<std::string, TTextHash, std::equal_to<>> m_monthNameLayouts;
+    std::unordered_set<std::string, TTextHash, std::equal_to<>> m_amPmLayouts;
     std::vector<std::string> m_choices;
     std::string m_layout;
     bool m_traitsValid = false;

@@ -1,0 +1,13 @@
+# Benchmark programs: each prints its own figures. A program whose source is not in the tree yet is skipped.
+function(corvantis_add_bench target source)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+    add_executable(${target} ${source})
+    target_compile_options(${target} PRIVATE ${CORVANTIS_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${CORVANTIS_CORE_LINK})
+  endif()
+endfunction()
+
+corvantis_add_bench(date_format_bench UDateFormatBench.cpp)
+corvantis_add_bench(writer_bench UWriterBench.cpp)
+# Streaming a million rows per server through the data-access query: rows per second and peak memory.
+corvantis_add_bench(uni_stream_bench UUniStreamBench.cpp)
