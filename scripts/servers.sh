@@ -99,7 +99,8 @@ stop_all() {
 # $dir/ssh, password logons for one test account, local forwarding to loopback only.
 # As root the account is the system user corvantis_ssh (no home, no login shell; created when absent,
 # its password set on every start). Any other user can run sshd only for itself: give that user's own
-# password in CORVANTIS_SSH_LOCAL_PASSWORD, otherwise no SSH server starts and the SSH tests skip.
+# password in CORVANTIS_SSH_LOCAL_PASSWORD, otherwise no SSH server starts and env.sh says why in
+# CORVANTIS_SSH_SKIP, so the SSH tests skip even where missing servers count as failures.
 start_sshd() {
   local sdir=$dir/ssh account secret use_pam
   if [ "$(id -u)" -eq 0 ]; then
@@ -111,7 +112,9 @@ start_sshd() {
   elif [ -n "${CORVANTIS_SSH_LOCAL_PASSWORD:-}" ]; then
     account=$(id -un); secret=$CORVANTIS_SSH_LOCAL_PASSWORD; use_pam=yes
   else
-    echo "servers: no SSH server (not root and CORVANTIS_SSH_LOCAL_PASSWORD unset): SSH tunnel tests skip" >&2
+    local reason="no SSH server: not root and CORVANTIS_SSH_LOCAL_PASSWORD unset"
+    echo "servers: $reason; SSH tunnel tests skip" >&2
+    echo "export CORVANTIS_SSH_SKIP='$reason'" >>"$dir/env.sh"
     return 0
   fi
   mkdir -p "$sdir"; chmod 0700 "$sdir"

@@ -36,10 +36,13 @@ inline constexpr const char* kNoSshServerMessage =
 }  // namespace corvantis::test
 
 // Skips (or, under the test command, fails) a tunnel test when the SSH server or the database
-// servers are not configured.
+// servers are not configured. A server script that left sshd out on purpose (no test account)
+// says why in CORVANTIS_SSH_SKIP: the tests then skip even where missing servers count as failures.
 #define CORVANTIS_REQUIRE_SSH_SERVER()                                                                    \
     do {                                                                                                  \
         CORVANTIS_REQUIRE_SERVERS();                                                                      \
+        if (const char* skip = std::getenv("CORVANTIS_SSH_SKIP"); skip && *skip)                          \
+            GTEST_SKIP() << "SSH test server not started: " << skip;                                      \
         if (!::corvantis::test::SshServer()) {                                                            \
             if (::corvantis::test::ServersRequired())                                                     \
                 FAIL() << ::corvantis::test::kNoSshServerMessage;                                         \
