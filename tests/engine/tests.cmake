@@ -5,4 +5,5 @@ target_sources(unit_tests PRIVATE
   engine/UDataReaderTest.cpp
 )
 target_sources(db_tests PRIVATE
+  engine/UDateFormatDbTest.cpp
 )
