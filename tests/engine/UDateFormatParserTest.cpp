@@ -51,6 +51,7 @@ constexpr DetectCase kDetectCases[] = {
     {"hello", "Cannot Detect"},
     {"", "Cannot Detect"},
     {"infinity", "Cannot Detect"},
+    {"2020-04-03 \xff", "Cannot Detect"},   // not UTF-8: undetected, never an error
 };
 
 TEST(DateDetection, FirstMatchingTableEntryGivesTheLayout)
@@ -86,6 +87,8 @@ TEST(DateDetection, LastNonEmptySampleValueDecides)
     const TSampleRows rows = {{"1", "03/04/2020"}, {"2", "2020-04-03"}, {"3", ""}, {"4", "n/a"}};
     EXPECT_EQ(parser.DetectFromSample(rows, 1), "%Y-%m-%d");
     EXPECT_EQ(parser.DetectFromSampleForFile(rows, 1), "Cannot Detect");   // "n/a" is a value for files
+
+    EXPECT_EQ(parser.DetectFromSample({{"2020-04-03"}, {"N/A"}, {"  "}}, 0), "%Y-%m-%d");
 
     const TSampleRows undetectable = {{"2020-04-03"}, {"soon"}};
     EXPECT_EQ(parser.DetectFromSample(undetectable, 0), "%Y-%m-%d %H:%i:%s");
