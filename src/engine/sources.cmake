@@ -12,4 +12,13 @@ target_sources(corvantis_core PRIVATE
   src/engine/UDataWriter.cpp src/engine/UDataWriter.h
   src/engine/UFileWriter.cpp src/engine/UFileWriter.h
   src/engine/USampleRows.h
+  src/engine/USqlCreator.cpp src/engine/USqlCreator.h
+  src/engine/UWriteStrategies.cpp src/engine/UWriteStrategies.h
+  src/engine/UOneByOneStrategy.cpp src/engine/UValuesArrayStrategy.cpp src/engine/USimpleUpsertStrategy.cpp
+  src/engine/UBatchOperateStrategy.cpp src/engine/ULoaderStrategy.cpp
+  src/engine/UDBWriter.cpp src/engine/UDBWriter.h
+  src/engine/UUniDBWriter.cpp src/engine/UUniDBWriter.h
+  src/engine/UMysqlWriter.cpp src/engine/UMysqlWriter.h
+  src/engine/UPostgresWriter.cpp src/engine/UPostgresWriter.h
+  src/engine/USqlWriter.cpp src/engine/USqlWriter.h
 )

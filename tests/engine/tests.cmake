@@ -1,4 +1,6 @@
 target_sources(unit_tests PRIVATE
+  engine/USqlCreatorTest.cpp
+  engine/UDBWriterTest.cpp
   engine/UDateFormatParserTest.cpp
   engine/UNumberFormatParserTest.cpp
   engine/UBadFileCreatorTest.cpp

@@ -1,0 +1,273 @@
+#include "engine/UWriteStrategies.h"
+
+#include "app/UErrors.h"
+#include "app/ULog.h"
+#include "app/UStrUtils.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "dialect/UDBHelper.h"
+
+namespace corvantis {
+
+namespace {
+
+// Errors become errors, not warnings: no silent truncation, coercion or zero dates.
+constexpr const char* kStrictSqlMode = "STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
+
+}  // namespace
+
+// ---- TBufferedRows ------------------------------------------------------------------------
+
+void TBufferedRows::Clear()
+{
+    m_data.clear();
+    m_spans.clear();
+    m_rowIndexes.clear();
+}
+
+void TBufferedRows::BeginRow(std::int64_t rowIndex)
+{
+    m_rowIndexes.push_back(rowIndex);
+    m_spans.resize(m_spans.size() + static_cast<std::size_t>(m_columns));
+}
+
+void TBufferedRows::SetValue(int column, std::string_view value, bool isNull)
+{
+    const std::size_t row = m_rowIndexes.size() - 1;
+    TSpan& span = m_spans[row * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
+    span.offset = m_data.size();
+    span.length = value.size();
+    span.isNull = isNull;
+    m_data.append(value);
+}
+
+void TBufferedRows::DropLastRow()
+{
+    if (m_rowIndexes.empty())
+        return;
+    m_rowIndexes.pop_back();
+    m_spans.resize(m_rowIndexes.size() * static_cast<std::size_t>(m_columns));
+}
+
+std::string_view TBufferedRows::Value(int row, int column) const
+{
+    const TSpan& span = m_spans[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                                static_cast<std::size_t>(column)];
+    return std::string_view(m_data).substr(span.offset, span.length);
+}
+
+bool TBufferedRows::IsNull(int row, int column) const
+{
+    return m_spans[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                   static_cast<std::size_t>(column)]
+        .isNull;
+}
+
+TRowFailure TBufferedRows::Failure(int row, std::string message) const
+{
+    TRowFailure failure;
+    failure.rowIndex = RowIndex(row);
+    failure.message = std::move(message);
+    for (int column = 0; column < m_columns; ++column) {
+        failure.values.emplace_back(Value(row, column));
+        failure.nulls.push_back(IsNull(row, column));
+    }
+    return failure;
+}
+
+// ---- TDBWriteExecutor ---------------------------------------------------------------------
+
+TDBWriteExecutor::~TDBWriteExecutor() = default;
+
+void TDBWriteExecutor::SetDataSet(TUniQuery* query) { m_query = query; }
+
+TUniQuery& TDBWriteExecutor::Query() const
+{
+    if (!m_query)
+        throw EConvertError(ClassName() + " Error: no data set");
+    return *m_query;
+}
+
+TUniConnection& TDBWriteExecutor::Connection() const
+{
+    TUniConnection* connection = Query().Connection();
+    if (!connection)
+        throw EConvertError(ClassName() + " Error: the data set has no connection");
+    return *connection;
+}
+
+void TDBWriteExecutor::RethrowValueError(int column, const std::exception& error) const
+{
+    throw EConvertError(ClassName() + ".SetValue " + ColumnName(column) + std::string(kCrLf) + error.what());
+}
+
+void TDBWriteExecutor::UseStrictMode()
+{
+    if (Connection().IsMySQL())
+        Connection().SetSessionOption("sql_mode", kStrictSqlMode);
+}
+
+void TDBWriteExecutor::LogWarnings(const std::string& what)
+{
+    TUniConnection& connection = Connection();
+    const unsigned count = connection.WarningCount();
+    if (count == 0)
+        return;
+    std::string text = ClassName() + ": " + std::to_string(count) + " server warning(s) for " + what;
+    try {
+        TUniQuery warnings(&connection);
+        warnings.SetSQL("SHOW WARNINGS");
+        warnings.Open();
+        for (; !warnings.Eof(); warnings.Next())
+            text += "\n" + warnings.AsString(0) + " " + warnings.AsString(1) + " " + warnings.AsString(2);
+    } catch (const std::exception& error) {
+        text += "\n" + std::string(error.what());
+    }
+    LogInfo(text);
+}
+
+std::string TDBWriteExecutor::DuplicateClause() const
+{
+    if (!Connection().IsMySQL() || m_columns->empty())
+        return std::string();
+    const std::string first = Creator().Helper().QuoteName(m_columns->front());
+    return " ON DUPLICATE KEY UPDATE " + first + "=" + first;
+}
+
+void TDBWriteExecutor::ReportFailure(TRowFailure failure)
+{
+    ++m_rowsFailed;
+    LogDebug(ClassName() + ": row " + std::to_string(failure.rowIndex) + " failed" + std::string(kCrLf) +
+             failure.message);
+    if (m_listener)
+        m_listener->RowFailed(failure);
+    else if (!m_pendingFailure)
+        m_pendingFailure = std::move(failure);
+}
+
+void TDBWriteExecutor::RaisePendingFailure()
+{
+    if (!m_pendingFailure)
+        return;
+    const std::string message = m_pendingFailure->message;
+    m_pendingFailure.reset();
+    throw EDatabaseError(message);
+}
+
+void TDBWriteExecutor::AddSkipped(std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    m_rowsSkipped += count;
+    LogInfo(std::to_string(count) + " duplicate rows skipped");
+    if (m_listener)
+        m_listener->RowsSkipped(count);
+}
+
+void TDBWriteExecutor::ReplayRows(const TBufferedRows& rows)
+{
+    TSqlCreator& creator = Creator();
+    if (!m_replayRow)
+        m_replayRow = std::make_unique<TSqlStatementFill>(creator.InsertRowTemplate(), ColumnCount());
+    const std::string head = creator.InsertHead();
+    const std::string tail = DuplicateClause();
+    const bool countsDuplicates = !tail.empty();
+    std::int64_t skipped = 0;
+    for (int row = 0; row < rows.Count(); ++row) {
+        m_replayText.clear();
+        try {
+            for (int column = 0; column < ColumnCount(); ++column)
+                creator.FillValue(*m_replayRow, column, rows.Value(row, column), rows.IsNull(row, column));
+            m_replayText = head;
+            m_replayRow->AppendTo(m_replayText);
+            m_replayText += tail;
+            const std::int64_t affected = Connection().ExecSQL(m_replayText);
+            if (countsDuplicates && affected == 0)
+                ++skipped;
+            else
+                ++m_rowsWritten;
+        } catch (const std::exception& error) {
+            ReportFailure(rows.Failure(row, m_replayText + std::string(kCrLf) + error.what()));
+        }
+    }
+    AddSkipped(skipped);
+}
+
+namespace {
+
+bool IsIntegerGroupType(TFieldType type)
+{
+    return type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftWord ||
+           type == TFieldType::ftAutoInc || type == TFieldType::ftLargeint;
+}
+
+bool IsFloatGroupType(TFieldType type)
+{
+    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency || type == TFieldType::ftBCD ||
+           type == TFieldType::ftFMTBcd;
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+TDBWriteExecutor::TValueKind TDBWriteExecutor::NormalValue(int column, TFieldType type, std::string_view value,
+                                                           std::string& out)
+{
+    if (IsNullText(std::string(value)) || Creator().IsFieldNullValue(column, value))
+        return TValueKind::Null;
+    if (IsBlobFieldType(type) || type == TFieldType::ftBytes) {
+        out.assign(value);
+        return TValueKind::Bytes;
+    }
+    if (IsIntegerGroupType(type) || IsFloatGroupType(type)) {
+        std::string_view text = TrimBlanks(value);
+        if (IsBlankValueText(std::string(text)))
+            return TValueKind::Null;
+        const std::size_t open = text.find('(');
+        if (open != std::string_view::npos) {
+            const std::size_t close = text.find(')', open + 1);
+            text = TrimBlanks(text.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
+        }
+        out = Creator().ParseNumber(column, std::string(text), kNumberTargetDB);
+        if (!IsSqlNumber(out))
+            throw EConvertError("'" + std::string(value) + "' is not a number");
+        long long integer = 0;
+        if (IsIntegerGroupType(type) && TryParseInt(out, integer))
+            return TValueKind::Integer;
+        return type == TFieldType::ftFloat ? TValueKind::Float : TValueKind::Text;
+    }
+    if (type == TFieldType::ftBoolean) {
+        if (value.empty() || EqualsIgnoreCase(value, "N/A"))
+            return TValueKind::Null;
+        const std::string number = Creator().ParseNumber(column, std::string(value), kNumberTargetDB);
+        out = IsSqlNumber(number) && std::stod(number) != 0.0 ? "1" : "0";   // unrecognised text is false
+        return TValueKind::Boolean;
+    }
+    if (IsDateTimeFieldType(type))
+        return Creator().IsoDateText(column, value, out) ? TValueKind::Text : TValueKind::Null;
+    out.assign(value);
+    return TValueKind::Text;
+}
+
+std::unique_ptr<TDBWriteExecutor> CreateWriteExecutor(const std::string& writeMode)
+{
+    if (writeMode == kWriteModeLoader)
+        return std::make_unique<TLoaderExecutor>();
+    if (writeMode == kWriteModeBatchOperate)
+        return std::make_unique<TBatchOperateExecutor>();
+    if (writeMode == kWriteModeValuesArray)
+        return std::make_unique<TValuesArrayExecutor>();
+    if (writeMode == kWriteModeSimpleUpsert)
+        return std::make_unique<TSimpleUpsertExecutor>();
+    return std::make_unique<TOneByOneExecutor>();
+}
+
+}  // namespace corvantis
