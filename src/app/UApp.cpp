@@ -1,10 +1,18 @@
 #include "app/UApp.h"
 
 #include "app/UAppFolders.h"
+#include "app/UCmdLineProcessor.h"
+#include "app/UDBConvertObjectFactory.h"
+#include "app/UDBToDBSessionObjectFactory.h"
+#include "app/UProcessObjects.h"
 #include "app/UErrors.h"
 #include "app/ULocaleInfo.h"
 #include "app/UStrUtils.h"
+#include "db/UDBObjectFactory.h"
 #include "db/URttiUtil.h"
+#include "db/UUniConnection.h"
+
+#include <cstdio>
 
 #include <cstring>
 
@@ -67,11 +75,12 @@ int TApp::Run()
     if (!IsCommandLineMode())
         return RunInteractive();
     try {
-        RunCommandLine();
+        return RunCommandLine();
     } catch (const std::exception& e) {
         LogDebug(e.what());
+        std::fprintf(stderr, "corvantis: %s\n", e.what());
+        return static_cast<int>(TRunResult::Failed);
     }
-    return 0;
 }
 
 int TApp::RunInteractive()
@@ -115,9 +124,16 @@ TConvertApp::TConvertApp(const std::string& executablePath, std::vector<std::str
 {
 }
 
-// The owned objects are unique_ptr members freed in reverse order of creation: the session
-// manager and batch-file creator, the per-database objects (TDBConvertApp), the session factory.
-TConvertApp::~TConvertApp() = default;
+// The owned objects are unique_ptr members freed in reverse order of creation: the per-database
+// objects (TDBConvertApp), then the session factory.
+TConvertApp::~TConvertApp() { PublishProcessObjects({}); }
+
+void TConvertApp::PublishObjects()
+{
+    TProcessObjects objects = PublishedProcessObjects();
+    objects.sessionFactory = m_sessionFactory.get();
+    PublishProcessObjects(objects);
+}
 
 TDBConvertApp::~TDBConvertApp()
 {
@@ -131,52 +147,100 @@ TDBConvertApp::~TDBConvertApp()
 void TConvertApp::CreateObjectGraph()
 {
     // The fixed creation order of the per-process objects. Later issues fill in each step:
-    //  1. session object factory (TDBToDBSessionObjectFactory)              TODO(#4)
-    //  2. source and target database object factories                       TODO(#3)
-    //  3. source and target convert object factories, bound to connections  TODO(#4)
+    //  1. session object factory (TDBToDBSessionObjectFactory)
+    //  2. source and target database object factories
+    //  3. source and target convert object factories, bound to the connections
     //  4. publish the factories and the UsesDateTimeFormatter flag
-    //  5. batch-file creator with both logon options, then the session manager  TODO(#6)
+    //  5. batch-file creator with both logon options, then the session manager (with the batch-file issue)
     CreateSessionObjectFactory();
     CreateObjects();
+    PublishObjects();
     g_usesDateTimeFormatter = UsesDateTimeFormatter();
 }
 
-bool TDBConvertApp::RunCommandLine()
+int TDBConvertApp::RunCommandLine()
 {
-    // TODO(#6): logon and the headless run of session files, workspaces and SQL scripts.
-    std::string logFile;
-    for (const auto& argument : Arguments()) {
-        if (StartsWithText(argument, "logfile=") && logFile.empty())
-            logFile = Trim(argument.substr(8));
+    const auto& arguments = Arguments();
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
     }
-    TFileLogAppender runLog(logFile);
-    runLog.SetInfoThreshold();
-    TLogger& cmdline = TLog::GetLogger("cmdline");
-    const TAppenderRegistration registration(cmdline, runLog);
-    cmdline.LogInfo(ApplicationName() + " " + CORVANTIS_VERSION + " headless run");
-    cmdline.LogInfo("Source database type: " + m_sourceDBTypeName + ", target database type: " + m_targetDBTypeName);
-    cmdline.LogInfo("Nothing to run: no session, workspace or SQL script named.");
-    return false;
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::printf("corvantis %s\n", CORVANTIS_VERSION);
+        return 0;
+    }
+    TDBConvertCmdLineProcessor processor(arguments, SessionFactory(), SourceDBFactory(), TargetDBFactory());
+    const TRunResult result = processor.Run();
+    std::fprintf(stderr, "corvantis: %s (exit code %d)\n", processor.Summary().c_str(), static_cast<int>(result));
+    return static_cast<int>(result);
 }
 
 void TDBConvertApp::CreateObjects()
 {
     InitSourceDBTypeName();
     InitTargetDBTypeName();
+    if (!m_sourceDBTypeName.empty())
+        m_sourceDB = std::make_unique<TDBObjectFactory>(m_sourceDBTypeName);
+    if (!IsSameDB() && !m_targetDBTypeName.empty())
+        m_targetDB = std::make_unique<TDBObjectFactory>(m_targetDBTypeName);
+    m_sourceConvert = std::make_unique<TDBConvertObjectFactory>(m_sourceDB ? &m_sourceDB->GetConnection() : nullptr);
+    TDBObjectFactory* target = TargetDBFactory();
+    m_targetConvert = std::make_unique<TDBConvertObjectFactory>(target ? &target->GetConnection() : nullptr);
 }
 
-void TDBConvertApp::FreeObjects() {}
+void TDBConvertApp::PublishObjects()
+{
+    TConvertApp::PublishObjects();
+    TProcessObjects objects = PublishedProcessObjects();
+    objects.sourceDB = SourceDBFactory();
+    objects.targetDB = TargetDBFactory();
+    objects.sourceConvert = m_sourceConvert.get();
+    objects.targetConvert = m_targetConvert.get();
+    PublishProcessObjects(objects);
+}
+
+void TDBConvertApp::FreeObjects()
+{
+    PublishProcessObjects({});
+    m_sourceConvert.reset();
+    m_targetConvert.reset();
+    m_targetDB.reset();
+    m_sourceDB.reset();
+}
+
+namespace {
+// The server's version text when the factory's connection is open, else "".
+std::string OpenVersion(TDBObjectFactory* factory)
+{
+    if (!factory || !factory->GetConnection().Connected())
+        return {};
+    return factory->GetConnection().ServerVersion();
+}
+}  // namespace
 
 std::string TDBConvertApp::GetSystemInfo() const
 {
-    // The "Source DB Version: " and "Dest DB Version: " lines join once connections exist (#3).
-    return TConvertApp::GetSystemInfo();
+    std::string info = TConvertApp::GetSystemInfo();
+    if (const std::string version = OpenVersion(SourceDBFactory()); !version.empty())
+        info += std::string(kCrLf) + "Source DB Version: " + version;
+    if (const std::string version = OpenVersion(TargetDBFactory()); !version.empty())
+        info += std::string(kCrLf) + "Dest DB Version: " + version;
+    return info;
 }
 
-std::string TDBConvertApp::GetSourceDBInfo() const { return {}; }
-std::string TDBConvertApp::GetTargetDBInfo() const { return {}; }
+std::string TDBConvertApp::GetSourceDBInfo() const
+{
+    const std::string version = OpenVersion(SourceDBFactory());
+    return version.empty() ? std::string() : "DB Type: " + m_sourceDBTypeName + std::string(kCrLf) + "Version: " + version;
+}
 
-void TDBToDB::CreateSessionObjectFactory() {}
+std::string TDBConvertApp::GetTargetDBInfo() const
+{
+    const std::string version = OpenVersion(TargetDBFactory());
+    return version.empty() ? std::string() : "DB Type: " + m_targetDBTypeName + std::string(kCrLf) + "Version: " + version;
+}
+
+void TDBToDB::CreateSessionObjectFactory() { m_sessionFactory = std::make_unique<TDBToDBSessionObjectFactory>(); }
 
 TCorvantis& TCorvantis::Instance(const std::string& executablePath, std::vector<std::string> arguments)
 {

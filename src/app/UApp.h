@@ -11,6 +11,9 @@
 namespace corvantis {
 
 class TApp;
+class TConvertSessionObjectFactory;
+class TDBConvertObjectFactory;
+class TDBObjectFactory;
 // Runs the interactive program until its main window closes; installed by the executable so
 // that the core never touches the UI library. Returns the process exit code.
 using TGuiRunner = std::function<int(TApp&)>;
@@ -32,7 +35,8 @@ public:
     virtual bool IsCommandLineMode() const { return !m_arguments.empty(); }
     // The whole life of the process after creation; answers the exit code.
     virtual int Run();
-    virtual bool RunCommandLine() { return false; }
+    // The headless run; answers the process exit code.
+    virtual int RunCommandLine() { return 0; }
     virtual int RunGui() = 0;
     virtual std::string GetSystemInfo() const;
 
@@ -60,6 +64,7 @@ bool IsGuiMode();
 class TConvertApp : public TApp {
 public:
     ~TConvertApp() override;
+    TConvertSessionObjectFactory* SessionFactory() const { return m_sessionFactory.get(); }
     virtual bool UsesDateTimeFormatter() const { return false; }
 
 protected:
@@ -69,6 +74,10 @@ protected:
     virtual void CreateSessionObjectFactory() = 0;
     virtual void CreateObjects() = 0;
     virtual void FreeObjects() = 0;
+    // Makes the per-process objects reachable from the rest of the program (UProcessObjects.h).
+    virtual void PublishObjects();
+
+    std::unique_ptr<TConvertSessionObjectFactory> m_sessionFactory;
 };
 
 class TDBConvertApp : public TConvertApp {
@@ -77,10 +86,12 @@ public:
     const std::string& SourceDBTypeName() const { return m_sourceDBTypeName; }
     const std::string& TargetDBTypeName() const { return m_targetDBTypeName; }
     virtual bool IsSameDB() const { return false; }
-    bool RunCommandLine() override;
+    int RunCommandLine() override;
     std::string GetSystemInfo() const override;
     std::string GetSourceDBInfo() const;
     std::string GetTargetDBInfo() const;
+    TDBObjectFactory* SourceDBFactory() const { return m_sourceDB.get(); }
+    TDBObjectFactory* TargetDBFactory() const { return IsSameDB() ? m_sourceDB.get() : m_targetDB.get(); }
 
 protected:
     using TConvertApp::TConvertApp;
@@ -88,10 +99,15 @@ protected:
     virtual void InitTargetDBTypeName() { m_targetDBTypeName = "Mysql"; }
     void CreateObjects() override;
     void FreeObjects() override;
+    void PublishObjects() override;
 
 private:
     std::string m_sourceDBTypeName;
     std::string m_targetDBTypeName;
+    std::unique_ptr<TDBObjectFactory> m_sourceDB;
+    std::unique_ptr<TDBObjectFactory> m_targetDB;
+    std::unique_ptr<TDBConvertObjectFactory> m_sourceConvert;
+    std::unique_ptr<TDBConvertObjectFactory> m_targetConvert;
 };
 
 class TDBToDB : public TDBConvertApp {

@@ -1,4 +1,7 @@
 target_sources(corvantis_core PRIVATE
+  src/app/UCmdLineProcessor.cpp src/app/UCmdLineProcessor.h
+  src/app/UConvertSession.cpp src/app/UConvertSession.h
+  src/app/UMruList.cpp src/app/UMruList.h
   src/app/UApp.cpp src/app/UApp.h
   src/app/UAppConfig.cpp src/app/UAppConfig.h
   src/app/UAppFolders.cpp src/app/UAppFolders.h
@@ -11,6 +14,7 @@ target_sources(corvantis_core PRIVATE
   src/app/ULocaleInfo.cpp src/app/ULocaleInfo.h
   src/app/ULog.cpp src/app/ULog.h
   src/app/UMyIniFile.cpp src/app/UMyIniFile.h
+  src/app/UProcessObjects.cpp src/app/UProcessObjects.h
   src/app/UProgramSettings.cpp src/app/UProgramSettings.h
   src/app/USettingsStore.cpp src/app/USettingsStore.h
   src/app/UStrUtils.cpp src/app/UStrUtils.h

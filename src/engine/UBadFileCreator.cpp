@@ -86,17 +86,37 @@ void TBadFileCreator::OpenForFirstRow()
     m_createdThisItem = true;
 }
 
-void TBadFileCreator::WriteRow()
+bool TBadFileCreator::EnsureOpen()
 {
-    if (!m_reader)
-        return;
     try {
         if (!m_fileOpen)
             OpenForFirstRow();
+        return true;
     } catch (const std::exception& e) {
         LogDebug(std::string("Create bad file error: ") + e.what());
-        return;
+        return false;
     }
+}
+
+void TBadFileCreator::WriteValues(const std::vector<std::string>& values)
+{
+    if (!m_reader || !EnsureOpen())
+        return;
+    try {
+        m_writer.BeginRecord();
+        for (int i = 0; i < m_columnCount; ++i)
+            m_writer.SetValue(i, i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)] : "");
+        m_writer.Write();
+        m_rowsWritten = true;
+    } catch (const std::exception& e) {
+        LogDebug(std::string("Write bad file error: ") + e.what());
+    }
+}
+
+void TBadFileCreator::WriteRow()
+{
+    if (!m_reader || !EnsureOpen())
+        return;
     try {
         m_writer.BeginRecord();
         for (int i = 0; i < m_columnCount; ++i)

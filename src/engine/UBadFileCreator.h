@@ -4,6 +4,7 @@
 #include "engine/UFileWriter.h"
 
 #include <string>
+#include <vector>
 
 namespace corvantis {
 
@@ -25,6 +26,8 @@ public:
     // Writes the reader's current row (raw values); opens the file on the first row of an item.
     // Errors are logged and never stop the conversion.
     void WriteRow();
+    // Writes a row the writer reported later, from the values it had received.
+    void WriteValues(const std::vector<std::string>& values);
     // Closes the file. A file is deleted only when this item created it and wrote no row;
     // rejected rows of earlier runs are never deleted.
     void Finish();
@@ -34,6 +37,7 @@ public:
 
 private:
     void OpenForFirstRow();
+    bool EnsureOpen();
 
     std::string m_filePath;
     bool m_rowsWritten = false;

@@ -10,6 +10,7 @@
 namespace corvantis {
 
 class TTableStruct;
+class TWriteListener;
 
 class TDataWriter : public TObject {
 public:
@@ -28,6 +29,9 @@ public:
     virtual bool NeedSourceSample() const { return false; }
     virtual void ReadSourceSample(const TSampleRows& /*rows*/) {}
     virtual std::string ClassName() const = 0;
+    // Writers that send rows in groups tell the listener (non-owning) about rows that failed or were
+    // skipped after their Write had returned; other writers raise every failure from the row's own call.
+    virtual void SetWriteListener(TWriteListener* /*listener*/) {}
 
     int WriteColumnCount() const { return static_cast<int>(FieldNames().size()); }
     std::string Describe() const;

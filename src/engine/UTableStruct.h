@@ -15,7 +15,8 @@ namespace corvantis {
 class TDateFormatParser;
 class TDBObjectFactory;
 
-inline constexpr const char* kAutoDetect = "auto detect";
+// Date formats are compared in lower case; "auto detect" asks for detection from the sample.
+inline constexpr const char* kAutoDetectLower = "auto detect";
 inline constexpr const char* kDefaultImportMode = "Replace";
 
 class TTableStruct {

@@ -1,4 +1,9 @@
 target_sources(corvantis_core PRIVATE
+  src/engine/UConvertOutputer.cpp src/engine/UConvertOutputer.h
+  src/engine/UConvertSessionExecutor.cpp src/engine/UConvertSessionExecutor.h
+  src/engine/UConvertStatus.cpp src/engine/UConvertStatus.h
+  src/engine/UTableStruct.cpp src/engine/UTableStruct.h
+  src/engine/UUniDBReader.cpp src/engine/UUniDBReader.h
   src/engine/UDateTime.cpp src/engine/UDateTime.h
   src/engine/UDateFormatDetector.cpp src/engine/UDateFormatDetector.h
   src/engine/UDateLocaleTranslator.cpp src/engine/UDateLocaleTranslator.h

@@ -54,7 +54,7 @@ TEST(Application, CreationNameModeAndSecondCreation)
 
     bool guiStarted = false;
     app.SetGuiRunner([&](TApp&) { guiStarted = true; return 0; });
-    EXPECT_EQ(app.Run(), 0);   // headless: the GUI runner is never called
+    EXPECT_EQ(app.Run(), 3);   // headless, and no logon values: the GUI runner is never called
     EXPECT_FALSE(guiStarted);
     EXPECT_FALSE(app.GuiMode());
     TCorvantis::Destroy();

@@ -1,4 +1,6 @@
 target_sources(unit_tests PRIVATE
+  options/UDestOptionsTest.cpp
+  options/USourceOptionsTest.cpp
   options/UConvertMiscOptionsTest.cpp
   options/UConvertTypeOptionsTest.cpp
 )

@@ -1,0 +1,142 @@
+// Runs a conversion session: every item's rows from reader to writer, counted, with rejected rows kept.
+#pragma once
+
+#include "engine/UBadFileCreator.h"
+#include "engine/UConvertStatus.h"
+#include "engine/UWriteStrategies.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvantis {
+
+class TBatchOutputer;
+class TConvertMiscOptions;
+class TConvertOutputer;
+class TConvertRowsSelectOptions;
+class TConvertSession;
+class TDataReader;
+class TDataWriter;
+class TDestOptions;
+class TOutputer;
+class TPartRowDataReader;
+class TSourceOptions;
+
+// The objects of one conversion item.
+class TConvertItem {
+public:
+    TSourceOptions* SourceOptions = nullptr;            // non-owning
+    TDestOptions* DestOptions = nullptr;                // non-owning
+    TConvertRowsSelectOptions* RowsSelect = nullptr;    // non-owning
+    TConvertMiscOptions* Misc = nullptr;                // non-owning
+    TDataReader* Reader = nullptr;                      // non-owning (may be the row window below)
+    TDataWriter* Writer = nullptr;                      // non-owning
+    TBadFileCreator BadFile;
+    bool MultiItem = false;
+
+    // Reader and writer ready for the run, in the fixed order of its log lines.
+    void Prepare();
+    void DoAfterDataReaderOpen();
+    bool SharedWriter() const;
+    bool IsFirstItem() const;
+    bool IsLastItem() const;
+
+private:
+    std::unique_ptr<TPartRowDataReader> m_rowWindow;
+};
+
+// The row loop of one item.
+class TGridDataConverter : public TWriteListener {
+public:
+    TGridDataConverter();
+    ~TGridDataConverter() override;
+
+    void SetItem(TConvertItem* item) { m_item = item; }   // non-owning
+    TConvertStatus& Status() { return m_status; }
+    void Stop() { m_stopped = true; }
+    bool Stopped() const { return m_stopped; }
+    const std::string& StepName() const { return m_stepName; }
+    std::int64_t LoopCount() const { return m_loopCount; }
+    // Called after every row so that a window can process pending events (none when headless).
+    void SetProcessMessages(std::function<void()> hook) { m_processMessages = std::move(hook); }
+
+    // Prepare, open, loop over the rows, finish; Finalize runs even when an error escapes.
+    void Run();
+
+    void RowFailed(const TRowFailure& failure) override;
+    void RowsSkipped(std::int64_t count) override;
+
+private:
+    void Init();
+    void StartConvert();
+    void ConvertRows();
+    void ConvertOneRecord();
+    void EndConvert();
+    void Finalize();
+    bool ShouldStop();
+    void CountRowError(const std::string& text, const std::string& message, bool toBadFile);
+    void ReportException(const std::string& message);
+    void UpdateConverted();
+
+    TConvertItem* m_item = nullptr;
+    TConvertStatus m_status;
+    bool m_stopped = false;
+    std::int64_t m_errorLimit = 0;
+    std::int64_t m_loggedErrors = 0;
+    std::int64_t m_loopCount = 0;
+    std::int64_t m_writeErrors = 0;
+    std::int64_t m_lateFailures = 0;
+    std::string m_stepName;
+    int m_columnCount = 0;
+    std::function<void()> m_processMessages;
+};
+
+// Runs every item of a session and reports to the outputer.
+class TConvertSessionExecutor : public TObject {
+public:
+    TConvertSessionExecutor();
+    ~TConvertSessionExecutor() override;
+
+    void SetSession(TConvertSession& session) { m_session = &session; }   // non-owning
+    void SetOutputer(TOutputer& outputer);                                // non-owning
+    void SetBatchOutputer(TBatchOutputer* outputer) { m_batchOutputer = outputer; }
+    // Whether the session is dumped to "recent." first (interactive runs only).
+    void SetDumpRecent(bool value) { m_dumpRecent = value; }
+    TGridDataConverter& Converter() { return *m_converter; }
+
+    // True when no error escaped. Per-item results are in the counters below.
+    bool Execute();
+    void Stop();
+
+    int ItemCount() const { return m_itemCount; }
+    int ItemsAttempted() const { return m_attempted; }
+    int ItemsFailed() const { return static_cast<int>(m_failedItems.size()); }
+    // Items that did not run at all (preparation or opening failed), a subset of the failed ones.
+    int ItemsNotRun() const { return m_notRun; }
+    std::int64_t TotalConverted() const { return m_totalConverted; }
+    const std::vector<std::string>& FailedItems() const { return m_failedItems; }
+
+private:
+    void RunItems();
+    void Output(const std::string& line);
+    void ReportFailure(const std::string& place, const std::string& message);
+    std::string ItemsWord() const;
+
+    TConvertSession* m_session = nullptr;
+    TOutputer* m_outputer = nullptr;
+    TBatchOutputer* m_batchOutputer = nullptr;
+    std::unique_ptr<TGridDataConverter> m_converter;
+    TConvertItem m_item;
+    bool m_stopped = false;
+    bool m_dumpRecent = false;
+    int m_itemCount = 0;
+    int m_attempted = 0;
+    int m_notRun = 0;
+    std::int64_t m_totalConverted = 0;
+    std::vector<std::string> m_failedItems;
+};
+
+}  // namespace corvantis
