@@ -1,6 +1,8 @@
 // Text forms of server values: the layouts the engine's parsers read (used inside the data-access layer).
 #pragma once
 
+#include "app/UMyIniFile.h"   // IsValidUtf8
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,7 +20,6 @@ std::string TimestampText(std::string_view text, bool withTimeZone);
 std::string TimeText(std::string_view text);
 // MySQL BIT bytes (big-endian) -> decimal digits.
 std::string BitBytesToDecimal(std::string_view bytes);
-bool IsValidUtf8(std::string_view text);
 // Windows-1252 bytes -> UTF-8 (for SQL_ASCII databases whose text is not valid UTF-8).
 std::string Windows1252ToUtf8(std::string_view text);
 
