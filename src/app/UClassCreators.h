@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace corvantis {
@@ -32,8 +33,9 @@ public:
     static std::any Exchange(const std::string& qualifiedName, std::any creator);
     static bool IsRegistered(std::string_view qualifiedName);
 
+    // Answers what the creator answers (a std::unique_ptr to the class's base).
     template <class TCreator, class... Args>
-    static std::unique_ptr<TObject> Create(const std::string& qualifiedName, Args&&... args)
+    static auto Create(const std::string& qualifiedName, Args&&... args)
     {
         const std::any& entry = Find(qualifiedName);
         const auto* creator = std::any_cast<TCreator>(&entry);

@@ -11,13 +11,15 @@ std::string TDBConvertObjectFactory::DBTypeName() const
     return DBTypeNameFromProvider(BoundConnection("DBTypeName").ProviderName());
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::NewReader() const
+std::unique_ptr<TDataReader> TDBConvertObjectFactory::NewReader() const
 {
     TUniConnection& connection = BoundConnection("NewReader");
     const std::string typeName = DBTypeName();
     const std::string className =
         typeName == "DB2" ? QualifiedClassName(typeName, "Reader") : std::string("UUniDBReader.TUniDBReader");
-    return TClassCreators::Create<TDBReaderCreator>(className, connection, AppConfig().ReaderReadBuffer());
+    return CheckedCast<TDataReader>(
+        TClassCreators::Create<TDBReaderCreator>(className, connection, AppConfig().ReaderReadBuffer()), className,
+        "TDataReader");
 }
 
 std::unique_ptr<TDBWriterBase> TDBConvertObjectFactory::NewWriter() const

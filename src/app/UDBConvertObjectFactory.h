@@ -2,6 +2,8 @@
 #pragma once
 
 #include "app/UClassCreators.h"
+#include "engine/UDataReader.h"
+#include "engine/UDataWriter.h"
 
 #include <functional>
 #include <memory>
@@ -12,10 +14,11 @@ namespace corvantis {
 
 class TUniConnection;
 
-// The bases the created objects are checked against. Writers derive from TDBWriter and date parsers
-// from TDateFormatParser; until those classes are part of the build the check is against TObject.
-using TDBWriterBase = TObject;
-inline constexpr std::string_view kDBWriterBaseName = "TObject";
+// The bases the created objects are checked against. Writers derive from TDBWriter, a kind of
+// TDataWriter; date parsers derive from TDateFormatParser. Until those classes are part of the
+// build the checks are against the nearest base that is.
+using TDBWriterBase = TDataWriter;
+inline constexpr std::string_view kDBWriterBaseName = "TDataWriter";
 using TDateFormatParserBase = TObject;
 inline constexpr std::string_view kDateFormatParserBaseName = "TObject";
 
@@ -34,8 +37,9 @@ public:
 
     // "Postgres" or "Mysql", from the connection's provider name.
     std::string DBTypeName() const;
-    // "UUniDBReader.TUniDBReader" for every type but "DB2", which has its own reader class.
-    std::unique_ptr<TObject> NewReader() const;
+    // "UUniDBReader.TUniDBReader" for every type but "DB2", which has its own reader class; checked
+    // to be a TDataReader.
+    std::unique_ptr<TDataReader> NewReader() const;
     // "U<type>Writer.T<type>Writer", e.g. TPostgresWriter or TMysqlWriter.
     std::unique_ptr<TDBWriterBase> NewWriter() const;
     // "U<type>DateFormatParser.T<type>DateFormatParser" for the given database type name.

@@ -1,6 +1,8 @@
 #include "app/UDBConvertObjectFactory.h"
 
+#include "app/UAppConfig.h"
 #include "app/UFactoryTestSupport.h"
+#include "db/UUniConnection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,16 @@ namespace {
 
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
+
+// Puts the process configuration back after a test changed it.
+class TAppConfigRestore {
+public:
+    TAppConfigRestore() : m_saved(AppConfig()) {}
+    ~TAppConfigRestore() { SetAppConfig(m_saved); }
+
+private:
+    TAppConfig m_saved;
+};
 
 TEST(DBConvertObjectFactory, DateParsersByDatabaseTypeAndNoObjectsWithoutAConnection)
 {
@@ -21,6 +33,52 @@ TEST(DBConvertObjectFactory, DateParsersByDatabaseTypeAndNoObjectsWithoutAConnec
                 ThrowsMessage<EConvertError>(StrEq("TDBConvertObjectFactory.NewWriter Error: no connection")));
     EXPECT_THAT([&] { (void)factory.DBTypeName(); },
                 ThrowsMessage<EConvertError>(StrEq("TDBConvertObjectFactory.DBTypeName Error: no connection")));
+}
+
+TEST(DBConvertObjectFactory, ReadersAreBoundToTheConnectionWithTheConfiguredRowsPerFetch)
+{
+    const TAppConfigRestore restore;
+    TUniConnection* given = nullptr;
+    int givenRows = 0;
+    const TCreatorOverride reader("UUniDBReader.TUniDBReader",
+                                  TDBReaderCreator([&](TUniConnection& connection, int rowsPerFetch) {
+                                      given = &connection;
+                                      givenRows = rowsPerFetch;
+                                      return std::unique_ptr<TObject>(std::make_unique<TProbe>("not a reader"));
+                                  }));
+    TUniConnection connection("PostgreSQL");
+    const TDBConvertObjectFactory factory(&connection);
+    EXPECT_EQ(factory.DBTypeName(), "Postgres");
+    const std::pair<long long, int> buffers[] = {{500, 500}, {1, 1}, {65535, 65535}, {0, 50}, {65536, 50}, {-3, 50}};
+    for (const auto& [configured, used] : buffers) {
+        SCOPED_TRACE(configured);
+        TAppConfig config;
+        config.readBuffer = configured;
+        SetAppConfig(config);
+        EXPECT_THAT([&] { (void)factory.NewReader(); },
+                    ThrowsMessage<EConvertError>(StrEq("Cast Error: TObject to TDataReader, Real type: TUniDBReader")));
+        EXPECT_EQ(given, &connection);
+        EXPECT_EQ(givenRows, used);
+    }
+}
+
+TEST(DBConvertObjectFactory, WritersByDatabaseTypeMustBeWriters)
+{
+    TUniConnection* given = nullptr;
+    const TCreatorOverride writer("UMysqlWriter.TMysqlWriter", TDBWriterCreator([&given](TUniConnection& connection) {
+                                      given = &connection;
+                                      return std::unique_ptr<TObject>(std::make_unique<TProbe>("not a writer"));
+                                  }));
+    TUniConnection connection("MySQL");
+    const TDBConvertObjectFactory factory(&connection);
+    EXPECT_EQ(factory.DBTypeName(), "Mysql");
+    EXPECT_THAT([&] { (void)factory.NewWriter(); },
+                ThrowsMessage<EConvertError>(StrEq("Cast Error: TObject to " + std::string(kDBWriterBaseName) +
+                                                   ", Real type: TMysqlWriter")));
+    EXPECT_EQ(given, &connection);
+
+    connection.SetProviderName("PostgreSQL");
+    EXPECT_EQ(Outcome([&] { return factory.NewWriter(); }), "TPostgresWriter");
 }
 
 }  // namespace
