@@ -7,6 +7,7 @@
 #include "engine/UConvertOutputer.h"
 #include "engine/UDataReader.h"
 #include "engine/UDataWriter.h"
+#include "engine/UUniDBWriter.h"
 #include "options/UConvertMiscOptions.h"
 #include "options/UConvertRowsSelectOptions.h"
 #include "options/UDestOptions.h"
@@ -28,6 +29,13 @@ constexpr std::int64_t kLoggedWriteErrors = 20;
 TLogger& CmdLine() { return TLog::GetLogger("cmdline"); }
 
 std::string Describe(const TDataConvertModel& model) { return model.GetDescription(); }
+
+void AttachListener(TDataWriter& writer, TWriteListener* listener)
+{
+    writer.SetWriteListener(listener);
+    if (auto* database = dynamic_cast<TUniDBWriter*>(&writer))
+        database->SetListener(listener);
+}
 
 }  // namespace
 
@@ -118,7 +126,7 @@ void TGridDataConverter::Init()
     m_errorLimit = m_item->Misc ? m_item->Misc->ErrorsToAllow() : 0;
     m_status.SourceText = m_item->Reader->SourceText();
     m_status.TargetText = m_item->Writer->TargetText();
-    m_item->Writer->SetWriteListener(this);
+    AttachListener(*m_item->Writer, this);
     LogDebug("TGridDataConverter.Init DataReader.Open");
     m_item->Reader->Open();
     m_item->DoAfterDataReaderOpen();
@@ -307,7 +315,7 @@ void TGridDataConverter::Finalize()
 {
     m_item->BadFile.Finish();
     if (m_item->Writer)
-        m_item->Writer->SetWriteListener(nullptr);
+        AttachListener(*m_item->Writer, nullptr);
     if (m_item->Reader) {
         try {
             m_item->Reader->Close();

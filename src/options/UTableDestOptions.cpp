@@ -4,6 +4,8 @@
 #include "app/UProcessObjects.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
+#include "engine/USqlWriter.h"
+#include "engine/UUniDBWriter.h"
 
 namespace corvantis {
 
@@ -151,8 +153,24 @@ std::string TTableDestOptions::GetDestCaption() const
 
 void TTableDestOptions::PrepareWriter()
 {
-    // TODO(#5): the database writer through the target convert object factory, or the SQL-file writer.
-    throw EConvertError("TTableDestOptions.PrepareWriter: no writer for " + m_table.DestTable);
+    if (!m_table.SaveToSqlFile.empty()) {
+        auto writer = std::make_unique<TSqlWriter>();
+        writer->SetFileName(m_table.SaveToSqlFile);
+        writer->SetEncoding(m_table.SqlToSqlEncoding.empty() ? std::string("UTF-8") : m_table.SqlToSqlEncoding);
+        writer->SetTableStruct(&m_tableStruct);
+        m_sqlWriter = std::move(writer);
+        SetDataWriter(m_sqlWriter.get());
+        return;
+    }
+    if (!m_dbWriter) {
+        // The writer class follows the destination connection's database type.
+        TDBObjectFactory& factory = TargetDBObjectFactory();
+        auto writer = TRttiUtil::CreateAs<TUniDBWriter>(QualifiedClassName(factory.GetTypeName(), "Writer"), "TDBWriter");
+        writer->SetConnection(&factory.GetConnection());
+        m_dbWriter = std::move(writer);
+    }
+    static_cast<TUniDBWriter&>(*m_dbWriter).SetTableStruct(&m_tableStruct);
+    SetDataWriter(m_dbWriter.get());
 }
 
 CORVANTIS_REGISTER_CLASS(UTableDestOptions, TTableDestOptions);
