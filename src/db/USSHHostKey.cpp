@@ -5,7 +5,6 @@
 #include <libssh/libssh.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
