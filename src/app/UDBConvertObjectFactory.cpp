@@ -3,6 +3,7 @@
 #include "app/UAppConfig.h"
 #include "app/UErrors.h"
 #include "db/UUniConnection.h"
+#include "engine/UUniDBWriter.h"
 
 namespace corvantis {
 
@@ -22,19 +23,19 @@ std::unique_ptr<TDataReader> TDBConvertObjectFactory::NewReader() const
         "TDataReader");
 }
 
-std::unique_ptr<TDBWriterBase> TDBConvertObjectFactory::NewWriter() const
+std::unique_ptr<TDBWriter> TDBConvertObjectFactory::NewWriter() const
 {
     TUniConnection& connection = BoundConnection("NewWriter");
-    const std::string className = QualifiedClassName(DBTypeName(), "Writer");
-    return CheckedCast<TDBWriterBase>(TClassCreators::Create<TDBWriterCreator>(className, connection), className,
-                                      kDBWriterBaseName);
+    auto writer = TRttiUtil::CreateAs<TDBWriter>(QualifiedClassName(DBTypeName(), "Writer"), "TDBWriter");
+    if (auto* uniWriter = dynamic_cast<TUniDBWriter*>(writer.get()))
+        uniWriter->SetConnection(&connection);
+    return writer;
 }
 
-std::unique_ptr<TDateFormatParserBase> TDBConvertObjectFactory::NewDateFormatParser(
-    const std::string& dbTypeName) const
+std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::NewDateFormatParser(const std::string& dbTypeName) const
 {
-    return TRttiUtil::CreateAs<TDateFormatParserBase>(QualifiedClassName(dbTypeName, "DateFormatParser"),
-                                                      kDateFormatParserBaseName);
+    return TRttiUtil::CreateAs<TDateFormatParser>(QualifiedClassName(dbTypeName, "DateFormatParser"),
+                                                  "TDateFormatParser");
 }
 
 TUniConnection& TDBConvertObjectFactory::BoundConnection(std::string_view operation) const

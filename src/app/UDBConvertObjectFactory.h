@@ -2,8 +2,9 @@
 #pragma once
 
 #include "app/UClassCreators.h"
+#include "engine/UDBWriter.h"
 #include "engine/UDataReader.h"
-#include "engine/UDataWriter.h"
+#include "engine/UDateFormatParser.h"
 
 #include <functional>
 #include <memory>
@@ -14,18 +15,9 @@ namespace corvantis {
 
 class TUniConnection;
 
-// The bases the created objects are checked against. Writers derive from TDBWriter, a kind of
-// TDataWriter; date parsers derive from TDateFormatParser. Until those classes are part of the
-// build the checks are against the nearest base that is.
-using TDBWriterBase = TDataWriter;
-inline constexpr std::string_view kDBWriterBaseName = "TDataWriter";
-using TDateFormatParserBase = TObject;
-inline constexpr std::string_view kDateFormatParserBaseName = "TObject";
-
-// Constructor signatures registered with TClassCreators: a reader bound to the connection with its
-// rows per fetch, a writer bound to the connection (neither owns the connection).
+// Rows per fetch and the connection a new reader gets (a creator registered with TClassCreators;
+// the reader does not own the connection).
 using TDBReaderCreator = std::function<std::unique_ptr<TObject>(TUniConnection& connection, int rowsPerFetch)>;
-using TDBWriterCreator = std::function<std::unique_ptr<TObject>(TUniConnection& connection)>;
 
 class TDBConvertObjectFactory : public TObject {
 public:
@@ -40,10 +32,10 @@ public:
     // "UUniDBReader.TUniDBReader" for every type but "DB2", which has its own reader class; checked
     // to be a TDataReader.
     std::unique_ptr<TDataReader> NewReader() const;
-    // "U<type>Writer.T<type>Writer", e.g. TPostgresWriter or TMysqlWriter.
-    std::unique_ptr<TDBWriterBase> NewWriter() const;
+    // "U<type>Writer.T<type>Writer", e.g. TPostgresWriter or TMysqlWriter, bound to the connection.
+    std::unique_ptr<TDBWriter> NewWriter() const;
     // "U<type>DateFormatParser.T<type>DateFormatParser" for the given database type name.
-    std::unique_ptr<TDateFormatParserBase> NewDateFormatParser(const std::string& dbTypeName) const;
+    std::unique_ptr<TDateFormatParser> NewDateFormatParser(const std::string& dbTypeName) const;
 
 private:
     TUniConnection& BoundConnection(std::string_view operation) const;

@@ -3,6 +3,7 @@
 #include "app/UAppConfig.h"
 #include "app/UFactoryTestSupport.h"
 #include "db/UUniConnection.h"
+#include "engine/UUniDBWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,8 +27,10 @@ private:
 TEST(DBConvertObjectFactory, DateParsersByDatabaseTypeAndNoObjectsWithoutAConnection)
 {
     const TDBConvertObjectFactory factory;
-    EXPECT_EQ(Outcome([&] { return factory.NewDateFormatParser("Postgres"); }), "TPostgresDateFormatParser");
-    EXPECT_EQ(Outcome([&] { return factory.NewDateFormatParser("MySQL"); }), "TMysqlDateFormatParser");
+    EXPECT_EQ(ClassNameOf(*factory.NewDateFormatParser("Postgres")), "TPostgresDateFormatParser");
+    EXPECT_EQ(ClassNameOf(*factory.NewDateFormatParser("MySQL")), "TMysqlDateFormatParser");
+    EXPECT_THAT([&] { (void)factory.NewDateFormatParser("Oracle"); },
+                ThrowsMessage<EConvertError>(StrEq("Can not find class type: UOracleDateFormatParser.TOracleDateFormatParser")));
     EXPECT_EQ(factory.Connection(), nullptr);
     EXPECT_THAT([&] { (void)factory.NewWriter(); },
                 ThrowsMessage<EConvertError>(StrEq("TDBConvertObjectFactory.NewWriter Error: no connection")));
@@ -62,23 +65,30 @@ TEST(DBConvertObjectFactory, ReadersAreBoundToTheConnectionWithTheConfiguredRows
     }
 }
 
-TEST(DBConvertObjectFactory, WritersByDatabaseTypeMustBeWriters)
+// A class registered under a writer's name that is no writer.
+class TFakeDbWriter : public TObject {};
+
+TEST(DBConvertObjectFactory, WritersByDatabaseTypeAreBoundToTheConnection)
 {
-    TUniConnection* given = nullptr;
-    const TCreatorOverride writer("UMysqlWriter.TMysqlWriter", TDBWriterCreator([&given](TUniConnection& connection) {
-                                      given = &connection;
-                                      return std::unique_ptr<TObject>(std::make_unique<TProbe>("not a writer"));
-                                  }));
     TUniConnection connection("MySQL");
     const TDBConvertObjectFactory factory(&connection);
     EXPECT_EQ(factory.DBTypeName(), "Mysql");
-    EXPECT_THAT([&] { (void)factory.NewWriter(); },
-                ThrowsMessage<EConvertError>(StrEq("Cast Error: TObject to " + std::string(kDBWriterBaseName) +
-                                                   ", Real type: TMysqlWriter")));
-    EXPECT_EQ(given, &connection);
+    for (const std::string provider : {"MySQL", "PostgreSQL"}) {
+        SCOPED_TRACE(provider);
+        connection.SetProviderName(provider);
+        const auto writer = factory.NewWriter();
+        EXPECT_EQ(writer->ClassName(), provider == "MySQL" ? "TMysqlWriter" : "TPostgresWriter");
+        EXPECT_EQ(dynamic_cast<TUniDBWriter&>(*writer).Connection(), &connection);
+    }
 
-    connection.SetProviderName("PostgreSQL");
-    EXPECT_EQ(Outcome([&] { return factory.NewWriter(); }), "TPostgresWriter");
+    TRttiUtil::RegisterClass("UFakeDbWriter.TFakeDbWriter",
+                             [] { return std::unique_ptr<TObject>(std::make_unique<TFakeDbWriter>()); });
+    connection.SetProviderName("FakeDb");
+    EXPECT_THAT([&] { (void)factory.NewWriter(); },
+                ThrowsMessage<EConvertError>(StrEq("Cast Error: TObject to TDBWriter, Real type: TFakeDbWriter")));
+    connection.SetProviderName("Oracle");
+    EXPECT_THAT([&] { (void)factory.NewWriter(); },
+                ThrowsMessage<EConvertError>(StrEq("Can not find class type: UOracleWriter.TOracleWriter")));
 }
 
 }  // namespace
