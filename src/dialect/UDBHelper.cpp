@@ -2,6 +2,7 @@
 
 #include "app/UErrors.h"
 #include "app/UStrUtils.h"
+#include "db/UUniConnection.h"
 
 #include <cmath>
 #include <cstdio>
@@ -103,8 +104,10 @@ void TDBHelper::AdjustFieldTypes(TNameValueList& /*fieldTypes*/) const {}
 
 // ---- shared operations ----
 
-std::string TDBHelper::EscapeStringWith(const TUniConnection* /*connection*/, const std::string& text) const
+std::string TDBHelper::EscapeStringWith(const TUniConnection* connection, const std::string& text) const
 {
+    if (connection && connection->Connected())
+        return connection->EscapeString(text);
     return EscapeString(text);
 }
 

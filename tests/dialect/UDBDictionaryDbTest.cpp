@@ -5,6 +5,8 @@
 
 #include "db/URttiUtil.h"
 #include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "dialect/UDBHelper.h"
 #include "support/UTestServers.h"
 
 #include <gmock/gmock.h>
@@ -181,7 +183,8 @@ TEST_F(PostgresDictionary, SchemasViewsAndFixedStatements)
     Exec("create view " + m_schema + ".v as select id from " + m_schema + ".t");
     EXPECT_THAT(m_dictionary->GetSchemaNames(), Contains(m_schema));
     EXPECT_EQ(m_dictionary->GetDefaultSchema(), "public");
-    EXPECT_THAT(m_dictionary->GetDatabaseNames(), Contains(test::PostgresServer()->database));
+    const auto& postgres = dynamic_cast<const TPostgresDBDictionary&>(*m_dictionary);
+    EXPECT_THAT(postgres.GetDatabaseNames(), Contains(test::PostgresServer()->database));
     EXPECT_THAT(m_dictionary->GetTableNames(m_schema), ElementsAre("t"));
     EXPECT_THAT(m_dictionary->GetViewNames(m_schema), ElementsAre("v"));
     EXPECT_EQ(m_dictionary->GetDropTableSql("public", "t"), "drop table \"public\".\"t\"");
@@ -289,6 +292,23 @@ TEST_F(MysqlDictionary, SchemasViewsAndFixedStatements)
     EXPECT_TRUE(m_dictionary->CanUseRecordCount("select * from t"));
     EXPECT_FALSE(m_dictionary->CanUseRecordCount("select * from (select 1) a"));
     EXPECT_TRUE(m_dictionary->GetTableInfo(m_schema, "missing")->FieldNames.empty());
+}
+
+// Literals escaped through the connection read back as the original text on both servers.
+TEST(DBHelperEscaping, EscapeStringWithAConnectionRoundTrips)
+{
+    CORVANTIS_REQUIRE_SERVERS();
+    const std::string text = "O'Brien\\x \"q\" \\' end";
+    for (const std::string provider : {"PostgreSQL", "MySQL"}) {
+        SCOPED_TRACE(provider);
+        const auto server = provider == "PostgreSQL" ? *test::PostgresServer() : *test::MysqlServer();
+        const auto connection = Connect(provider, server);
+        const auto helper = TRttiUtil::CreateAs<TDBHelper>(QualifiedClassName(provider, "DBHelper"), "TDBHelper");
+        TUniQuery query(connection.get());
+        query.SetSQL("select '" + helper->EscapeStringWith(connection.get(), text) + "'");
+        query.Open();
+        EXPECT_EQ(query.AsString(0), text);
+    }
 }
 
 }  // namespace
