@@ -10,4 +10,5 @@ target_sources(unit_tests PRIVATE
   app/USettingsStoreTest.cpp
 )
 target_sources(db_tests PRIVATE
+  app/UHeadlessRunDbTest.cpp
 )

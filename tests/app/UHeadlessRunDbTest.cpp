@@ -1,0 +1,309 @@
+// Session files run through the corvantis executable against the real servers.
+#include "app/UMyIniFile.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "support/UTempDir.h"
+#include "support/UTestServers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace corvantis::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::unique_ptr<TUniConnection> Connect(const TServerSettings& server, const std::string& provider,
+                                        const std::string& database)
+{
+    auto connection = std::make_unique<TUniConnection>(provider);
+    connection->SetServer(server.host);
+    connection->SetPort(server.port);
+    connection->SetUsername(server.user);
+    connection->SetPassword(server.password);
+    connection->SetDatabase(database);
+    connection->Connect();
+    return connection;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// A PostgreSQL schema and a MariaDB database of their own, and the logon arguments for both.
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CORVANTIS_REQUIRE_SERVERS();
+        m_name = RandomSchemaName();
+        m_pgServer = *PostgresServer();
+        m_myServer = *MysqlServer();
+        m_pg = Connect(m_pgServer, "PostgreSQL", m_pgServer.database);
+        m_pg->ExecSQL("create schema " + m_name);
+        m_my = Connect(m_myServer, "MySQL", m_myServer.database);
+        m_my->ExecSQL("create database " + m_name + " character set utf8mb4");
+        m_my->ExecSQL("use " + m_name);
+        m_home = m_dir.File("home");
+    }
+
+    void TearDown() override
+    {
+        if (m_pg)
+            m_pg->ExecSQL("drop schema if exists " + m_name + " cascade");
+        if (m_my)
+            m_my->ExecSQL("drop database if exists " + m_name);
+    }
+
+    std::vector<std::string> LogonArguments() const
+    {
+        return {"postgres_server=" + m_pgServer.host, "postgres_port=" + std::to_string(m_pgServer.port),
+                "postgres_username=" + m_pgServer.user, "postgres_password=" + m_pgServer.password,
+                "postgres_database=" + m_pgServer.database, "mysql_server=" + m_myServer.host,
+                "mysql_port=" + std::to_string(m_myServer.port), "mysql_username=" + m_myServer.user,
+                "mysql_password=" + m_myServer.password, "mysql_database=" + m_name};
+    }
+
+    // Runs the executable; answers its exit code and keeps the run log text.
+    int Run(std::vector<std::string> arguments, bool withLogon = true)
+    {
+        if (withLogon)
+            for (const auto& argument : LogonArguments())
+                arguments.push_back(argument);
+        std::string command = "env HOME=" + Quoted(m_home) + " XDG_CONFIG_HOME=" + Quoted(m_home + "/.config") +
+                              " XDG_DOCUMENTS_DIR=" + Quoted(m_dir.File("documents")) + " " + Quoted(CORVANTIS_EXE);
+        for (const auto& argument : arguments)
+            command += " " + Quoted(argument);
+        command += " 2>" + Quoted(m_dir.File("stderr.txt"));
+        const int status = std::system(command.c_str());
+        m_log = ReadTextFileIfExists(LogFile());
+        m_stderr = ReadTextFileIfExists(m_dir.File("stderr.txt"));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string LogFile() const { return m_dir.File("run.log"); }
+
+    // A session file in the test folder: the [Load] section with the given lines.
+    std::string Session(const std::string& name, const std::string& load)
+    {
+        const std::string file = m_dir.File(name);
+        WriteFileAtomically(file, "[Load]\r\n" + load);
+        return file;
+    }
+
+    // Row count and an md5 over the rows rendered as text, in key order.
+    std::pair<long long, std::string> PgFingerprint(const std::string& table, const std::string& columns,
+                                                    const std::string& where = "true")
+    {
+        TUniQuery q(m_pg.get());
+        q.SetSQL("select count(*), coalesce(md5(string_agg(concat_ws('|'," + columns + "), E'\\n' order by id)),'') "
+                 "from " + m_name + "." + table + " where " + where);
+        q.Open();
+        return {q.Field(0).AsLargeInt(), q.AsString(1)};
+    }
+
+    std::pair<long long, std::string> MyFingerprint(const std::string& table, const std::string& columns)
+    {
+        m_my->ExecSQL("set session group_concat_max_len = 1000000000");
+        TUniQuery q(m_my.get());
+        q.SetSQL("select count(*), coalesce(md5(group_concat(concat_ws('|'," + columns + ") order by id separator '\\n')),'') from " +
+                 m_name + "." + table);
+        q.Open();
+        return {q.Field(0).AsLargeInt(), q.AsString(1)};
+    }
+
+    long long MyCount(const std::string& table)
+    {
+        TUniQuery q(m_my.get());
+        q.SetSQL("select count(*) from " + m_name + "." + table);
+        q.Open();
+        return q.Field(0).AsLargeInt();
+    }
+
+    // Rows of a small people table: id, name (one with a quote and a line break), score, born.
+    void CreatePeople(const std::string& table, int from, int to)
+    {
+        m_pg->ExecSQL("create table " + m_name + "." + table +
+                      " (id int primary key, name varchar(40), score numeric(8,2), born date)");
+        m_pg->ExecSQL("insert into " + m_name + "." + table +
+                      " select g, case when g % 7 = 0 then 'O''Brien\nline ' || g else 'name ' || g end, g * 1.5, "
+                      "date '2000-01-01' + g from generate_series(" + std::to_string(from) + "," + std::to_string(to) + ") g");
+    }
+
+    void CreateMyPeople(const std::string& table)
+    {
+        m_my->ExecSQL("create table " + m_name + "." + table +
+                      " (id int primary key, name varchar(40), score decimal(8,2), born date)");
+    }
+
+    std::string TableSession(const std::string& source, const std::string& dest, const std::string& loadType,
+                             const std::string& extra = "")
+    {
+        return "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" + m_name +
+               "\r\nSourceTable=" + source + "\r\nDestSchema=" + m_name + "\r\nDestTable=" + dest +
+               "\r\nLoadType=" + loadType + "\r\n" + extra;
+    }
+
+    TTempDir m_dir;
+    std::string m_name;
+    std::string m_home;
+    TServerSettings m_pgServer;
+    TServerSettings m_myServer;
+    std::unique_ptr<TUniConnection> m_pg;
+    std::unique_ptr<TUniConnection> m_my;
+    std::string m_log;
+    std::string m_stderr;
+};
+
+constexpr const char* kPeopleColumns = "id,name,score,born";
+
+TEST_F(HeadlessRun, TableToTableCopiesEveryRowIntact)
+{
+    CreatePeople("people", 1, 300);
+    CreateMyPeople("people");
+    const std::string session = Session("people.uld", TableSession("people", "people", "1", "ErrorsToAllow=0\r\n"));
+    EXPECT_EQ(Run({"session=" + session, "logfile=" + LogFile()}), 0) << m_log << m_stderr;
+    EXPECT_EQ(MyFingerprint("people", kPeopleColumns), PgFingerprint("people", kPeopleColumns));
+    EXPECT_THAT(m_log, HasSubstr("] Start Convert\r\n"));
+    EXPECT_THAT(m_log, HasSubstr("] 300 records    Elapsed: "));
+    EXPECT_THAT(m_log, HasSubstr("] Total Convert Records: 300\r\n"));
+    EXPECT_THAT(m_log, HasSubstr("] End Convert\r\n"));
+    EXPECT_THAT(m_stderr, HasSubstr("exit code 0"));
+}
+
+TEST_F(HeadlessRun, QueryToTableAndPartWindow)
+{
+    CreatePeople("people", 1, 10);
+    CreateMyPeople("few");
+    const std::string session = Session(
+        "q.ulq", "ConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\nSql=select * from " + m_name +
+                     ".people{<br>}order by id;\r\nDestSchema=" + m_name +
+                     "\r\nDestTable=few\r\nLoadType=0\r\nLoadRowsType=Part\r\nSkipRows=2\r\nLoadRows=5\r\n");
+    EXPECT_EQ(Run({"SESSION=" + session, "LogFile=" + LogFile()}), 0) << m_log;
+    EXPECT_EQ(MyFingerprint("few", kPeopleColumns), PgFingerprint("people", kPeopleColumns, "id between 3 and 7"));
+    EXPECT_THAT(m_log, HasSubstr("] 5 records"));
+}
+
+TEST_F(HeadlessRun, AppendUpdateAndUpsertUseTheKey)
+{
+    CreatePeople("people", 1, 20);
+    CreateMyPeople("people");
+    m_my->ExecSQL("insert into " + m_name + ".people values (1,'old',0,'1999-01-01'),(30,'kept',1,'1999-01-01')");
+    m_pg->ExecSQL("update " + m_name + ".people set name = 'new ' || id");
+
+    // Update touches only rows that exist; Upsert adds the others.
+    EXPECT_EQ(Run({"session=" + Session("u.uld", TableSession("people", "people", "2", "UpdateKey=id\r\n")),
+                   "logfile=" + LogFile()}), 0) << m_log;
+    EXPECT_EQ(MyCount("people"), 2);
+    EXPECT_EQ(Run({"session=" + Session("s.uld", TableSession("people", "people", "3", "UpdateKey=id\r\n")),
+                   "logfile=" + LogFile()}), 0) << m_log;
+    EXPECT_EQ(MyCount("people"), 21);
+    TUniQuery q(m_my.get());
+    q.SetSQL("select name from " + m_name + ".people where id in (1, 30) order by id");
+    q.Open();
+    EXPECT_EQ(q.AsString(0), "new 1");
+    q.Next();
+    EXPECT_EQ(q.AsString(0), "kept");
+
+    // Append of rows that exist already skips them as duplicates and reports it.
+    EXPECT_EQ(Run({"session=" + Session("a.uld", TableSession("people", "people", "0")), "logfile=" + LogFile()}), 0);
+    EXPECT_EQ(MyCount("people"), 21);
+    EXPECT_THAT(m_log, HasSubstr("duplicate rows skipped"));
+}
+
+TEST_F(HeadlessRun, ErrorLimitStopsTheItemAndEveryRowIsAccountedFor)
+{
+    constexpr int kRows = 3000;
+    m_pg->ExecSQL("create table " + m_name + ".wide (id int primary key, code varchar(20))");
+    // Every even row's code is too long for the destination's varchar(5).
+    m_pg->ExecSQL("insert into " + m_name + ".wide select g, case when g % 2 = 0 then 'far too long ' || g "
+                  "else 'ok' || g end from generate_series(1," + std::to_string(kRows) + ") g");
+    m_my->ExecSQL("create table " + m_name + ".wide (id int primary key, code varchar(5))");
+    const std::string session = Session("wide.uld", TableSession("wide", "wide", "1", "ErrorsToAllow=50\r\n"));
+    EXPECT_EQ(Run({"session=" + session, "logfile=" + LogFile()}), 1) << m_stderr;
+    EXPECT_THAT(m_log, HasSubstr("Maxinum error count (50) exceeded. "));
+    EXPECT_THAT(m_log, HasSubstr("Please see the Bad File: "));
+
+    const std::string bad = ReadTextFileIfExists(m_dir.File("documents") + "/Corvantis/wide_bad.csv");
+    ASSERT_EQ(bad.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_THAT(bad, HasSubstr("\"2\",\"far too long 2\"\r\n"));
+    long long rejected = 0;
+    for (std::size_t pos = 0; (pos = bad.find("\r\n", pos)) != std::string::npos; pos += 2)
+        ++rejected;
+    const long long converted = MyCount("wide");
+    // Only good rows reached the table; the run stopped early, and every row it read either reached
+    // the table or is in the rejected-row file with the same count in the log.
+    TUniQuery good(m_my.get());
+    good.SetSQL("select count(*) from " + m_name + ".wide where code like 'ok%'");
+    good.Open();
+    EXPECT_EQ(good.Field(0).AsLargeInt(), converted);
+    EXPECT_GT(rejected, 50);
+    EXPECT_LT(converted + rejected, kRows);
+    EXPECT_THAT(m_log, HasSubstr("] " + std::to_string(converted) + " records    Elapsed: "));
+    EXPECT_THAT(m_log, HasSubstr(".  " + std::to_string(rejected) + " rows can not convert."));
+}
+
+TEST_F(HeadlessRun, SimilarTablesIntoOneTable)
+{
+    CreatePeople("p1", 1, 10);
+    CreatePeople("p2", 11, 25);
+    CreatePeople("p3", 26, 30);
+    CreateMyPeople("everyone");
+    const std::string session = Session(
+        "all.uls", "ConvertType=TableSetToTable\r\nSourceType=TableSet\r\nDestType=Table\r\nSourceSchema=" + m_name +
+                       "\r\nSelectedItems=p1,p2,p3\r\nDestSchema=" + m_name + "\r\nDestTable=everyone\r\nLoadType=1\r\n");
+    EXPECT_EQ(Run({"session=" + session, "logfile=" + LogFile()}), 0) << m_log;
+    EXPECT_EQ(MyCount("everyone"), 30);
+    EXPECT_THAT(m_log, HasSubstr("] Total Convert Records: 30\r\n"));
+    EXPECT_THAT(m_log, HasSubstr("] Total 3 tables\r\n"));
+    EXPECT_THAT(m_log, HasSubstr("] Succeeded 3 tables\r\n"));
+}
+
+TEST_F(HeadlessRun, TablesToExistingTablesMapFieldsByName)
+{
+    CreatePeople("a", 1, 5);
+    CreatePeople("b", 1, 7);
+    CreateMyPeople("a");
+    CreateMyPeople("b");
+    const std::string session = Session(
+        "all.ula", "ConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\nSourceSchema=" +
+                       m_name + "\r\nSelectedItems=a,b\r\nDestSchema=" + m_name +
+                       "\r\nLoadType=Replace\r\nTableMaps=-1;a;a|-1;b;b\r\n");
+    EXPECT_EQ(Run({"session=" + session, "logfile=" + LogFile()}), 0) << m_log;
+    EXPECT_EQ(MyFingerprint("a", kPeopleColumns), PgFingerprint("a", kPeopleColumns));
+    EXPECT_EQ(MyFingerprint("b", kPeopleColumns), PgFingerprint("b", kPeopleColumns));
+    EXPECT_THAT(m_log, HasSubstr("] Total Convert Records: 12\r\n"));
+}
+
+TEST_F(HeadlessRun, CommandLineFilesAndExitCodes)
+{
+    CreatePeople("people", 1, 3);
+    CreateMyPeople("people");
+    const std::string good = Session("good.uld", TableSession("people", "people", "1"));
+    const std::string upper = m_dir.File("bad.ULD");
+    std::filesystem::copy_file(good, upper);
+    const std::string workspace = m_dir.File("work.txt");
+    WriteFileAtomically(workspace, m_dir.File("missing.uld") + "\r\n" + good + "\r\n");
+
+    EXPECT_EQ(Run({"session=" + upper, "logfile=" + LogFile()}), 2);
+    EXPECT_THAT(m_log, HasSubstr("[error]\tinvalid session file: " + upper));
+
+    EXPECT_EQ(Run({"workspace=" + workspace, "session=" + upper, "logfile=" + LogFile()}), 2);
+    EXPECT_THAT(m_log, HasSubstr("session file: " + m_dir.File("missing.uld") + " not exists."));
+    EXPECT_THAT(m_log, HasSubstr("] Total Convert Records: 3"));   // the next line still ran
+
+    EXPECT_EQ(Run({"session=" + good, "logfile=" + LogFile(), "mysql_password=wrong"}, false), 3);
+    EXPECT_THAT(m_log, HasSubstr("Can not logon"));
+
+    std::vector<std::string> wrongPassword = LogonArguments();
+    wrongPassword.insert(wrongPassword.begin(), "postgres_password=not it");   // the first occurrence wins
+    EXPECT_EQ(Run(wrongPassword, false), 3);
+    EXPECT_THAT(m_stderr, HasSubstr("Can not via cmd login database "));
+    EXPECT_THAT(m_stderr, Not(HasSubstr("not it")));
+}
+
+}  // namespace
+}  // namespace corvantis::test
