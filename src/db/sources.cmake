@@ -15,4 +15,12 @@ target_sources(corvantis_core PRIVATE
   src/db/USSHForwarder.cpp src/db/USSHForwarder.h
   src/db/USSHHostKey.cpp src/db/USSHHostKey.h
   src/db/UPasswordCipher.cpp src/db/UPasswordCipher.h
+  src/db/UDBLogonOption.cpp src/db/UDBLogonOption.h
+  src/db/UPostgresDBLogonOption.cpp src/db/UPostgresDBLogonOption.h
+  src/db/UMysqlDBLogonOption.cpp src/db/UMysqlDBLogonOption.h
+  src/db/UDBLogonTunnel.cpp src/db/UDBLogonTunnel.h
+  src/db/UDBLogon.cpp src/db/UDBLogon.h
+  src/db/UDBObjectFactory.cpp src/db/UDBObjectFactory.h
+  src/db/UUniSqlExecutor.cpp src/db/UUniSqlExecutor.h
+  src/db/UDBFacade.cpp src/db/UDBFacade.h
 )

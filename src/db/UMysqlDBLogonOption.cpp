@@ -1,0 +1,84 @@
+#include "db/UMysqlDBLogonOption.h"
+
+#include "app/ULog.h"
+#include "db/UDBLogonTunnel.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+
+#include <exception>
+
+namespace corvantis {
+
+namespace {
+
+constexpr int kDefaultMysqlPort = 3306;
+
+long long ReadMaxAllowedPacket(TUniConnection& connection)
+{
+    try {
+        TUniQuery query(&connection);
+        query.SetSQL("SHOW VARIABLES LIKE '%max_allowed_packet%'");
+        query.Open();
+        return query.Eof() ? 0 : query.Field(1).AsLargeInt();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+void TMysqlDBLogonOption::AssignToConnection(TUniConnection& connection) const
+{
+    connection.SetServer(Server());
+    connection.SetPort(PortNumber(kDefaultMysqlPort));
+    connection.SetUsername(Username());
+    connection.SetPassword(Password());
+    connection.SetDatabase(Database());
+    connection.SpecificOptions().SetValue("UseUnicode", UseUnicode());
+}
+
+void TMysqlDBLogonOption::AssignFromConnection(const TUniConnection& connection)
+{
+    AssignFieldsFromConnection(connection);
+}
+
+void TMysqlDBLogonOption::AssignFrom(const TUniConnection& connection, const TSSHConnection* sshConnection)
+{
+    TDBLogonOption::AssignFrom(connection, sshConnection);
+    // Behind a tunnel the connection points at the local end; the entry keeps the database port.
+    if (UseSSH())
+        SetPort(std::to_string(SSHTunnelDestinationPort(sshConnection)));
+}
+
+void TMysqlDBLogonOption::AfterConnect(TUniConnection& connection)
+{
+    try {
+        if (!connection.Connected())
+            return;
+        const long long current = ReadMaxAllowedPacket(connection);
+        if (current < kWantedMaxAllowedPacket) {
+            try {
+                connection.ExecSQL("set global max_allowed_packet = " + std::to_string(kWantedMaxAllowedPacket));
+                LogDebug("set max_allowed_packet to " + std::to_string(kWantedMaxAllowedPacket));
+            } catch (const std::exception& error) {
+                LogDebug("max_allowed_packet system value: " + std::to_string(current));
+                LogDebug(std::string("max_allowed_packet set exception: ") + error.what());
+            }
+        }
+        connection.Disconnect();
+        connection.Connect();
+    } catch (const std::exception& error) {
+        LogError(std::string("TMysqlDBLogonOption.AfterConnect ") + error.what());
+    }
+}
+
+std::string TMysqlDBLogonOption::GetConnectionName(const TUniConnection& connection) const
+{
+    if (!UseSSH())
+        return TDBLogonOption::GetConnectionName(connection);
+    return "SSH " + Username() + "@" + SSHOption().SSHHost + ":" + Port() + ":" + Database();
+}
+
+CORVANTIS_REGISTER_CLASS(UMysqlDBLogonOption, TMysqlDBLogonOption);
+
+}  // namespace corvantis
