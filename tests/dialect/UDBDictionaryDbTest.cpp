@@ -294,6 +294,41 @@ TEST_F(MysqlDictionary, SchemasViewsAndFixedStatements)
     EXPECT_TRUE(m_dictionary->GetTableInfo(m_schema, "missing")->FieldNames.empty());
 }
 
+// The generic reader answers through the data-access layer's metadata questions.
+TEST_F(PostgresDictionary, GenericMetadataReading)
+{
+    Exec("create table " + m_schema + ".g (id int primary key, n numeric, v varchar(10) not null default 'a')");
+    const auto info = m_dictionary->TDBDictionary::GetTableInfo(m_schema, "g");
+    EXPECT_THAT(info->FieldNames, ElementsAre("id", "n", "v"));
+    EXPECT_EQ(Entries(info->FieldTypes),
+              (TEntries{{"id", "integer"}, {"n", "numeric(,)"}, {"v", "character varying"}}));
+    EXPECT_EQ(Entries(m_dictionary->TDBDictionary::GetFieldTypes(m_schema, "g")), Entries(info->FieldTypes));
+    EXPECT_EQ(Entries(info->FieldNotNull), (TEntries{{"id", "-1"}, {"n", "0"}, {"v", "-1"}}));
+    EXPECT_EQ(info->DefaultValues.Value("v"), "'a'::character varying");
+    EXPECT_EQ(Entries(info->IndexKinds), (TEntries{{"id", "No"}, {"n", "No"}, {"v", "No"}, {"g_pkey", "UNIQUE"}}));
+    EXPECT_EQ(Entries(info->IndexColumns), (TEntries{{"g_pkey", "id"}}));
+    EXPECT_TRUE(info->PrimaryKeys.Empty());
+}
+
+TEST_F(MysqlDictionary, GenericMetadataReading)
+{
+    Exec("create table " + m_schema +
+         ".g (id int primary key, d decimal(10,2) not null, v varchar(50), c char(3), uq int, "
+         "unique key uq_x (uq), key ix_vc (v, c))");
+    const auto info = m_dictionary->TDBDictionary::GetTableInfo(m_schema, "g");
+    EXPECT_THAT(info->FieldNames, ElementsAre("id", "d", "v", "c", "uq"));
+    const TEntries types = {{"id", "int"}, {"d", "decimal(10,2)"}, {"v", "varchar(50)"}, {"c", "char(3)"}, {"uq", "int"}};
+    EXPECT_EQ(Entries(info->FieldTypes), types);
+    EXPECT_EQ(Entries(m_dictionary->TDBDictionary::GetFieldTypes(m_schema, "g")), types);
+    EXPECT_EQ(info->FieldNotNull.Value("d"), "-1");
+    EXPECT_EQ(info->FieldNotNull.Value("v"), "0");
+    EXPECT_THAT(info->IndexNames(), ElementsAre("PRIMARY", "ix_vc", "uq_x"));
+    EXPECT_EQ(info->IndexKinds.Value("ix_vc"), "NON_UNIQUE");
+    EXPECT_EQ(info->IndexKinds.Value("uq_x"), "UNIQUE");
+    EXPECT_EQ(info->IndexColumns.Value("ix_vc"), "v,c");
+    EXPECT_THAT(m_dictionary->GetUniqueKeyColumns(m_schema, "g"), ElementsAre("id", "uq"));
+}
+
 // Literals escaped through the connection read back as the original text on both servers.
 TEST(DBHelperEscaping, EscapeStringWithAConnectionRoundTrips)
 {
