@@ -78,21 +78,32 @@ void TValuesArrayExecutor::Finish()
         Flush();
 }
 
+const std::string& TValuesArrayExecutor::Statement()
+{
+    m_statement.clear();
+    m_statement.reserve(m_head.size() + m_rowsText.size() + m_tail.size());
+    m_statement += m_head;
+    m_statement += m_rowsText;
+    m_statement += m_tail;
+    return m_statement;
+}
+
 void TValuesArrayExecutor::Flush()
 {
     const int rows = static_cast<int>(m_rowEnds.size());
     if (rows == 0)
         return;
     AddGroup(rows);
-    std::string statement;
-    statement.reserve(m_head.size() + m_rowsText.size() + m_tail.size());
-    statement += m_head;
-    statement += m_rowsText;
-    statement += m_tail;
-    m_rowsText.clear();
-    m_rowEnds.clear();
     try {
-        const std::int64_t affected = Connection().ExecSQL(statement);
+        std::int64_t affected = 0;
+        try {
+            affected = Connection().ExecSQL(Statement());
+        } catch (const std::exception& error) {
+            if (!DropDuplicateClauseFor(error))
+                throw;
+            m_tail.clear();
+            affected = Connection().ExecSQL(Statement());
+        }
         LogWarnings("a multi-row insert of " + std::to_string(rows) + " rows");
         if (!m_tail.empty() && affected < rows) {
             // MySQL counts 1 for an inserted row and 0 for a duplicate left as it was.
@@ -106,6 +117,8 @@ void TValuesArrayExecutor::Flush()
         // only the rows the server refuses are lost, each with its own reason.
         ReplayRows(m_rows);
     }
+    m_rowsText.clear();
+    m_rowEnds.clear();
     m_rows.Clear();
     RaisePendingFailure();
 }

@@ -128,10 +128,23 @@ void TDBWriteExecutor::LogWarnings(const std::string& what)
 
 std::string TDBWriteExecutor::DuplicateClause() const
 {
-    if (!Connection().IsMySQL() || m_columns->empty())
+    if (m_duplicateClauseRefused || !Connection().IsMySQL() || m_columns->empty())
         return std::string();
     const std::string first = Creator().Helper().QuoteName(m_columns->front());
     return " ON DUPLICATE KEY UPDATE " + first + "=" + first;
+}
+
+bool TDBWriteExecutor::DropDuplicateClauseFor(const std::exception& error)
+{
+    constexpr unsigned kMysqlTableAccessDenied = 1142;
+    const auto* uniError = dynamic_cast<const EUniError*>(&error);
+    if (m_duplicateClauseRefused || !uniError || uniError->Code() != kMysqlTableAccessDenied ||
+        !ContainsText(uniError->what(), "UPDATE command denied"))
+        return false;
+    m_duplicateClauseRefused = true;
+    LogInfo(ClassName() + ": the server refuses ON DUPLICATE KEY UPDATE (" + std::string(error.what()) +
+            "); rows duplicating an existing key are reported as errors");
+    return true;
 }
 
 void TDBWriteExecutor::ReportFailure(TRowFailure failure)
@@ -170,22 +183,29 @@ void TDBWriteExecutor::ReplayRows(const TBufferedRows& rows)
     if (!m_replayRow)
         m_replayRow = std::make_unique<TSqlStatementFill>(creator.InsertRowTemplate(), ColumnCount());
     const std::string head = creator.InsertHead();
-    const std::string tail = DuplicateClause();
-    const bool countsDuplicates = !tail.empty();
     std::int64_t skipped = 0;
     for (int row = 0; row < rows.Count(); ++row) {
         m_replayText.clear();
         try {
             for (int column = 0; column < ColumnCount(); ++column)
                 creator.FillValue(*m_replayRow, column, rows.Value(row, column), rows.IsNull(row, column));
-            m_replayText = head;
-            m_replayRow->AppendTo(m_replayText);
-            m_replayText += tail;
-            const std::int64_t affected = Connection().ExecSQL(m_replayText);
-            if (countsDuplicates && affected == 0)
-                ++skipped;
-            else
-                ++m_rowsWritten;
+            for (;;) {
+                const std::string tail = DuplicateClause();
+                m_replayText = head;
+                m_replayRow->AppendTo(m_replayText);
+                m_replayText += tail;
+                try {
+                    const std::int64_t affected = Connection().ExecSQL(m_replayText);
+                    if (!tail.empty() && affected == 0)
+                        ++skipped;
+                    else
+                        ++m_rowsWritten;
+                    break;
+                } catch (const std::exception& error) {
+                    if (!DropDuplicateClauseFor(error))
+                        throw;
+                }
+            }
         } catch (const std::exception& error) {
             ReportFailure(rows.Failure(row, m_replayText + std::string(kCrLf) + error.what()));
         }

@@ -144,8 +144,13 @@ protected:
     void AddSkipped(std::int64_t count);
     void AddWritten(std::int64_t count) { m_rowsWritten += count; }
     void AddGroup(int rows) { m_groupSizes.push_back(rows); }
-    // " ON DUPLICATE KEY UPDATE `c1`=`c1`" on MySQL (F1), empty elsewhere.
+    // " ON DUPLICATE KEY UPDATE `c1`=`c1`" on MySQL, so that rows duplicating an existing key are
+    // skipped and counted while every other error surfaces; empty elsewhere, and empty once the
+    // server refused the clause (a user without UPDATE privilege).
     std::string DuplicateClause() const;
+    // True (and the clause dropped for the rest of the run) when the error is MySQL's refusal of
+    // the clause for want of UPDATE privilege: the statement is then to be sent again without it.
+    bool DropDuplicateClauseFor(const std::exception& error);
 
     int m_batchSize = 1;
 
@@ -159,6 +164,7 @@ private:
     std::int64_t m_rowsFailed = 0;
     std::int64_t m_rowsSkipped = 0;
     std::vector<int> m_groupSizes;
+    bool m_duplicateClauseRefused = false;
     std::unique_ptr<TSqlStatementFill> m_replayRow;
     std::string m_replayText;
 };
@@ -209,9 +215,11 @@ public:
 
 private:
     void Flush();
+    const std::string& Statement();
 
     std::string m_head;
     std::string m_tail;
+    std::string m_statement;
     TSqlStatementFill m_row;
     std::string m_rowsText;
     std::vector<std::size_t> m_rowEnds;

@@ -7,5 +7,6 @@ target_sources(unit_tests PRIVATE
   engine/UDataReaderTest.cpp
 )
 target_sources(db_tests PRIVATE
+  engine/UDBWriterDbTest.cpp
   engine/UDateFormatDbTest.cpp
 )

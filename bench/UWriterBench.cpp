@@ -1,0 +1,295 @@
+// Copy speed of the MySQL write strategies against the psql | mariadb LOAD DATA pipe.
+//
+//   writer_bench <rows> [repeats]
+//
+// Builds a PostgreSQL table of <rows> mixed-type rows (kept between runs when it already has that
+// many), then copies it into MariaDB alternately through the pipe, values_array and loader, each
+// in a child process so that its peak memory is its own. Every copy is checked against the source
+// (row count and per-column fingerprints). Connection settings come from the CORVANTIS_PG_* and
+// CORVANTIS_MY_* variables of the server script.
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "engine/UMysqlWriter.h"
+#include "engine/UTableStruct.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace corvantis;
+
+namespace {
+
+constexpr const char* kSchema = "bench_writers";
+constexpr int kFetchRows = 1000;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::unique_ptr<TUniConnection> Connect(const char* provider, const std::string& prefix, const std::string& database)
+{
+    auto connection = std::make_unique<TUniConnection>(provider);
+    connection->SetServer(Env((prefix + "HOST").c_str()));
+    connection->SetPort(std::atoi(Env((prefix + "PORT").c_str()).c_str()));
+    connection->SetUsername(Env((prefix + "USER").c_str()));
+    connection->SetPassword(Env((prefix + "PASSWORD").c_str()));
+    connection->SetDatabase(database);
+    connection->Connect();
+    return connection;
+}
+
+std::string Scalar(TUniConnection& connection, const std::string& sql)
+{
+    TUniQuery query(&connection);
+    query.SetSQL(sql);
+    query.Open();
+    return query.Eof() ? std::string() : query.AsString(0);
+}
+
+struct TColumn {
+    const char* name;
+    const char* myType;
+    TFieldType type;
+    const char* dateFormat;
+    const char* pgRender;
+    const char* myRender;
+};
+
+const std::vector<TColumn> kColumns = {
+    {"id", "bigint", TFieldType::ftLargeint, "", "id::text", "id"},
+    {"i", "int", TFieldType::ftInteger, "", "i::text", "i"},
+    {"n", "decimal(12,2)", TFieldType::ftBCD, "", "n::text", "n"},
+    {"d", "double", TFieldType::ftFloat, "", "d::numeric(20,4)::text", "cast(d as decimal(20,4))"},
+    {"v", "varchar(50)", TFieldType::ftWideString, "", "v", "v"},
+    {"t", "text", TFieldType::ftWideMemo, "", "md5(t)", "md5(t)"},
+    {"ts", "datetime(6)", TFieldType::ftTimeStamp, "%Y-%m-%d %H:%i:%s.%f", "to_char(ts,'YYYY-MM-DD HH24:MI:SS.US')",
+     "date_format(ts,'%Y-%m-%d %H:%i:%s.%f')"},
+    {"dt", "date", TFieldType::ftDate, "%Y-%m-%d", "dt::text", "dt"},
+    {"b", "tinyint(1)", TFieldType::ftSmallint, "", "b::int::text", "b"},
+};
+
+void Setup(TUniConnection& pg, TUniConnection& my, long long rows)
+{
+    pg.ExecSQL(std::string("create schema if not exists ") + kSchema);
+    const std::string have = Scalar(pg, "select count(*) from pg_tables where schemaname = 'bench_writers' and tablename = 'src'");
+    if (have == "1" && Scalar(pg, "select count(*) from bench_writers.src") == std::to_string(rows))
+        return;
+    pg.ExecSQL("drop table if exists bench_writers.src");
+    pg.ExecSQL("create table bench_writers.src (id bigint primary key, i integer, n numeric(12,2), d double precision, "
+               "v varchar(50), t text, ts timestamp(6), dt date, b boolean)");
+    pg.ExecSQL("insert into bench_writers.src select g, "
+               "case when g%20=1 then null else (g*7919 % 200000) - 100000 end, "
+               "case when g%20=2 then null else (((g*31) % 1000000) - 500000) / 100.0 end, "
+               "case when g%20=3 then null else (g % 1000) * 0.25 - 100.125 end, "
+               "case when g%20=4 then null else 'name ' || g || case g%3 when 0 then ' O''Brien' else ' ünï' end end, "
+               "case when g%20=5 then null else 'Line \"q\" ''s'' ' || E'\\t' || 'tab' || E'\\n' || 'nl ü€😀 ' || "
+               "  repeat(md5(g::text), 2 + g%3) end, "
+               "case when g%20=6 then null else timestamp '2000-01-01' + g * interval '37 minutes 13.007001 seconds' end, "
+               "case when g%20=7 then null else date '1899-12-25' + g % 40000 end, "
+               "case when g%20=8 then null else g%3=0 end "
+               "from generate_series(1, " + std::to_string(rows) + ") g");
+    pg.ExecSQL("analyze bench_writers.src");
+    (void)my;
+}
+
+void CreateDestination(TUniConnection& my)
+{
+    my.ExecSQL(std::string("create database if not exists ") + kSchema + " character set utf8mb4");
+    my.ExecSQL("drop table if exists bench_writers.dst");
+    std::string columns;
+    for (const TColumn& column : kColumns)
+        columns += std::string(columns.empty() ? "" : ", ") + column.name + " " + column.myType;
+    my.ExecSQL("create table bench_writers.dst (" + columns + ", primary key (id)) character set utf8mb4");
+}
+
+std::string SourceSelect()
+{
+    std::string names;
+    for (const TColumn& column : kColumns)
+        names += std::string(names.empty() ? "" : ", ") + column.name;
+    return "select " + names + " from bench_writers.src order by id";
+}
+
+std::vector<std::string> Fingerprints(TUniConnection& connection, bool source)
+{
+    std::vector<std::string> result;
+    if (!source)
+        connection.ExecSQL("set session group_concat_max_len = 1000000000");
+    for (const TColumn& column : kColumns) {
+        const std::string sql =
+            source ? std::string("select md5(string_agg(coalesce(") + column.pgRender +
+                         ", '~N~'), ',' order by id)) from bench_writers.src"
+                   : std::string("select md5(group_concat(coalesce(") + column.myRender +
+                         ", '~N~') order by id separator ',')) from bench_writers.dst";
+        result.push_back(Scalar(connection, sql));
+    }
+    return result;
+}
+
+class TForcedWriter : public TMysqlWriter {
+public:
+    explicit TForcedWriter(std::string mode) : m_mode(std::move(mode)) {}
+    void ChooseWriteMode() override { SetWriteMode(m_mode); }
+
+private:
+    std::string m_mode;
+};
+
+// The copy through our reader loop and writer; runs in a child process.
+int OurCopy(const std::string& mode)
+{
+    auto pg = Connect("PostgreSQL", "CORVANTIS_PG_", Env("CORVANTIS_PG_DATABASE"));
+    auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
+    TTableStruct table;
+    table.SetDBType("Mysql");
+    table.TableName = "dst";
+    table.ImportMode = "Append";
+    for (const TColumn& column : kColumns) {
+        table.ColumnNames.push_back(column.name);
+        table.SelectedColumnNames.push_back(column.name);
+        table.ColumnDBTypes.SetValue(column.name, column.myType);
+        table.FieldTypes[column.name] = column.type;
+        if (*column.dateFormat)
+            table.DateFormats.SetValue(column.name, column.dateFormat);
+    }
+    TForcedWriter writer(mode);
+    writer.SetConnection(my.get());
+    writer.SetTableStruct(&table);
+    TUniQuery query(pg.get());
+    query.SetUniDirectional(true);
+    query.SetFetchRows(kFetchRows);
+    query.SetSQL(SourceSelect());
+    query.Open();
+    writer.BeforeWork();
+    long long errors = 0;
+    const int columns = query.FieldCount();
+    for (; !query.Eof(); query.Next()) {
+        try {
+            writer.BeginRecord();
+            for (int i = 0; i < columns; ++i) {
+                if (query.IsNull(i))
+                    writer.SetNull(i);
+                else
+                    writer.SetValue(i, query.AsString(i));
+            }
+            writer.Write();
+        } catch (const std::exception& error) {
+            if (++errors <= 3)
+                std::cerr << error.what() << "\n";
+        }
+    }
+    writer.AfterWork();
+    query.Close();
+    return errors == 0 && writer.RowsFailed() == 0 ? 0 : 1;
+}
+
+std::string PipeCommand()
+{
+    std::string select;
+    for (const TColumn& column : kColumns)
+        select += std::string(select.empty() ? "" : ", ") + (std::string(column.name) == "b" ? "b::int" : column.name);
+    const std::string copy = "\\copy (select " + select +
+                             " from bench_writers.src order by id) to stdout with (format csv, null 'NULL', force_quote *)";
+    const std::string load = "LOAD DATA LOCAL INFILE '/dev/stdin' INTO TABLE dst CHARACTER SET utf8mb4 "
+                             "FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' "
+                             "LINES TERMINATED BY '\\n'";
+    return "PGPASSWORD=\"$CORVANTIS_PG_PASSWORD\" psql -X -q -h \"$CORVANTIS_PG_HOST\" -p \"$CORVANTIS_PG_PORT\" "
+           "-U \"$CORVANTIS_PG_USER\" -d \"$CORVANTIS_PG_DATABASE\" -c \"" + copy +
+           "\" | MYSQL_PWD=\"$CORVANTIS_MY_PASSWORD\" mariadb --local-infile=1 -h \"$CORVANTIS_MY_HOST\" "
+           "-P \"$CORVANTIS_MY_PORT\" -u \"$CORVANTIS_MY_USER\" bench_writers -e \"" + load + "\"";
+}
+
+struct TRun {
+    double seconds = 0;
+    long maxRssKb = 0;
+    int status = 0;
+};
+
+// Runs the mode in a child process and measures its wall time and peak resident memory.
+TRun RunChild(const std::string& mode)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (mode == "pipe")
+            execl("/bin/sh", "sh", "-c", PipeCommand().c_str(), static_cast<char*>(nullptr));
+        else {
+            try {
+                _exit(OurCopy(mode));
+            } catch (const std::exception& error) {
+                std::cerr << error.what() << "\n";
+                _exit(2);
+            }
+        }
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    TRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.maxRssKb = usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long long rows = argc > 1 ? std::atoll(argv[1]) : 100000;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 2;
+    if (Env("CORVANTIS_PG_HOST").empty() || Env("CORVANTIS_MY_HOST").empty()) {
+        std::cerr << "source the server script's env.sh first\n";
+        return 2;
+    }
+    std::vector<std::string> expected;
+    {
+        auto pg = Connect("PostgreSQL", "CORVANTIS_PG_", Env("CORVANTIS_PG_DATABASE"));
+        auto my = Connect("MySQL", "CORVANTIS_MY_", Env("CORVANTIS_MY_DATABASE"));
+        Setup(*pg, *my, rows);
+        expected = Fingerprints(*pg, true);
+        CreateDestination(*my);
+    }
+    std::cout << "rows: " << rows << ", repeats: " << repeats << "\n";
+    std::map<std::string, std::vector<TRun>> runs;
+    const std::vector<std::string> modes = {"pipe", "values_array", "loader"};
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (const std::string& mode : modes) {
+            {
+                auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
+                my->ExecSQL("truncate table dst");
+            }
+            TRun run = RunChild(mode);
+            auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
+            const bool countOk = Scalar(*my, "select count(*) from dst") == std::to_string(rows);
+            const bool same = countOk && Fingerprints(*my, false) == expected;
+            std::printf("%-13s %8.2f s %10.0f rows/s  peak %6.1f MB  exit %d  %s\n", mode.c_str(), run.seconds,
+                        static_cast<double>(rows) / run.seconds, static_cast<double>(run.maxRssKb) / 1024.0, run.status,
+                        same ? "verified" : "MISMATCH");
+            std::fflush(stdout);
+            runs[mode].push_back(run);
+        }
+    }
+    const auto best = [&](const std::string& mode) {
+        double seconds = 1e300;
+        for (const TRun& run : runs[mode])
+            seconds = std::min(seconds, run.seconds);
+        return seconds;
+    };
+    for (const char* mode : {"values_array", "loader"})
+        std::printf("%-13s best %.2f s, %.2f x the pipe (best %.2f s)\n", mode, best(mode), best("pipe") / best(mode),
+                    best("pipe"));
+    return 0;
+}
