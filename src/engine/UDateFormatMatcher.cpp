@@ -1,5 +1,7 @@
 #include "engine/UDateFormatMatcher.h"
 
+#include "engine/UTableStruct.h"
+
 #include <utility>
 
 namespace corvantis {
@@ -25,6 +27,12 @@ std::vector<std::string> TDateFormatMatcher::FormatChoices()
 
 TTableDateFormatMatcher::TTableDateFormatMatcher(TParserSource parser, TFieldTypeOfColumn fieldTypeOfColumn)
     : m_parser(std::move(parser)), m_fieldTypeOfColumn(std::move(fieldTypeOfColumn))
+{
+}
+
+TTableDateFormatMatcher::TTableDateFormatMatcher(const TTableStruct& structure)
+    : TTableDateFormatMatcher([&structure] { return &structure.DateParser(); },
+                              [&structure](const std::string& column) { return structure.FieldTypeOf(column); })
 {
 }
 

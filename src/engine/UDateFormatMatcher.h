@@ -11,6 +11,8 @@
 
 namespace corvantis {
 
+class TTableStruct;
+
 class TDateFormatMatcher {
 public:
     virtual ~TDateFormatMatcher() = default;
@@ -34,6 +36,8 @@ public:
 
     // Both are asked at every call, so a parser the structure replaces is followed.
     TTableDateFormatMatcher(TParserSource parser, TFieldTypeOfColumn fieldTypeOfColumn);
+    // The structure's parser and field types; the structure must outlive the matcher.
+    explicit TTableDateFormatMatcher(const TTableStruct& structure);
 
     TDateFormatParser* Parser() override;
     bool IsEnabled() const override { return true; }

@@ -5,6 +5,7 @@
 #include "engine/UDateFormatParser.h"
 #include "engine/UMysqlDateFormatParser.h"
 #include "engine/UPostgresDateFormatParser.h"
+#include "engine/UTableStruct.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -385,6 +386,12 @@ TEST(DateMatcher, SuggestsFormatsForDateColumnsOnly)
     EXPECT_EQ(matcher.SuggestFormat("born", 1, rows), "%m/%d/%Y");
     EXPECT_EQ(matcher.SuggestFormat("name", 1, rows), "");
     EXPECT_EQ(matcher.FormatChoices().size(), 89u);
+
+    TTableStruct structure;
+    structure.FieldTypes["born"] = TFieldType::ftDateTime;
+    TTableDateFormatMatcher onStructure(structure);
+    EXPECT_EQ(onStructure.SuggestFormat("born", 1, rows), "mm/dd/yyyy");   // no database type: plain parser
+    EXPECT_EQ(onStructure.SuggestFormat("name", 1, rows), "");
 
     TDateFormatMatcher plain;
     EXPECT_EQ(plain.SuggestFormat("born", 1, rows), "");
