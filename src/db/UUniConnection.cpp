@@ -118,6 +118,15 @@ void ThrowMyStmtError(MYSQL_STMT* stmt)
     throw EUniError(TrimRight(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt));
 }
 
+void DrainMyResults(MYSQL* conn)
+{
+    while (mysql_more_results(conn)) {
+        if (mysql_next_result(conn) != 0)
+            ThrowMyError(conn);
+        MyResultPtr extra{mysql_store_result(conn)};
+    }
+}
+
 std::int64_t PgAffectedRows(const PGresult* result)
 {
     const char* tuples = PQcmdTuples(const_cast<PGresult*>(result));
@@ -265,6 +274,10 @@ void ConnectPostgres(TUniConnection& c, TUniConnection::TImpl& impl)
         ThrowPgError(conn.get(), nullptr);
     const char* encoding = PQparameterStatus(conn.get(), "server_encoding");
     impl.sqlAscii = encoding != nullptr && std::string_view(encoding) == "SQL_ASCII";
+    // A SQL_ASCII database holds bytes of any encoding, which the server refuses to send to a UTF8
+    // client; they are taken as they are and read as Windows-1252 where they are not UTF-8.
+    if (impl.sqlAscii && PQsetClientEncoding(conn.get(), "SQL_ASCII") != 0)
+        ThrowPgError(conn.get(), nullptr);
     impl.pg = std::move(conn);
 }
 
@@ -430,9 +443,11 @@ std::int64_t TUniConnection::ExecSQL(const std::string& sql)
         MyResultPtr rows{mysql_store_result(conn)};
         if (!rows)
             ThrowMyError(conn);
-        return static_cast<std::int64_t>(mysql_num_rows(rows.get()));
+        affected = static_cast<std::int64_t>(mysql_num_rows(rows.get()));
+    } else {
+        affected = static_cast<std::int64_t>(mysql_affected_rows(conn));
     }
-    affected = static_cast<std::int64_t>(mysql_affected_rows(conn));
+    DrainMyResults(conn);
     return affected < 0 ? 0 : affected;
 }
 

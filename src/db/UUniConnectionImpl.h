@@ -59,6 +59,10 @@ struct TUniConnection::TImpl {
 [[noreturn]] void ThrowMyError(MYSQL* conn);
 [[noreturn]] void ThrowMyStmtError(MYSQL_STMT* stmt);
 
+// Reads and drops the further results a MySQL call may leave (CALL always adds one), so the
+// connection is ready for the next statement.
+void DrainMyResults(MYSQL* conn);
+
 // The affected-row count of a PostgreSQL command result (0 when it reports none).
 std::int64_t PgAffectedRows(const PGresult* result);
 

@@ -57,7 +57,7 @@ constexpr const char* kMyTables =
     "where TABLE_SCHEMA = coalesce(nullif(:schema, ''), database())\n"
     "  and (:table = '' or (TABLE_NAME = :table and cast(TABLE_NAME as binary) = cast(:table as binary)))\n"
     "  and (:type = '' or TABLE_TYPE = :type)\n"
-    "order by TABLE_SCHEMA, TABLE_NAME";
+    "order by TABLE_SCHEMA, cast(TABLE_NAME as binary)";
 
 constexpr const char* kMyColumns =
     "select TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION as POSITION, DATA_TYPE,\n"
@@ -69,7 +69,7 @@ constexpr const char* kMyColumns =
     "where TABLE_SCHEMA = coalesce(nullif(:schema, ''), database())\n"
     "  and (:table = '' or (TABLE_NAME = :table and cast(TABLE_NAME as binary) = cast(:table as binary)))\n"
     "  and (:column = '' or cast(COLUMN_NAME as binary) = cast(:column as binary))\n"
-    "order by TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION";
+    "order by TABLE_SCHEMA, cast(TABLE_NAME as binary), ORDINAL_POSITION";
 
 constexpr const char* kMyIndexWhere =
     "from information_schema.STATISTICS\n"
@@ -140,12 +140,12 @@ void TUniMetaData::BuildMysql(const std::string& kind)
         m_query.SetSQL(kMyColumns);
     } else if (kind == "indexes") {
         m_query.SetSQL(std::string("select distinct ") + kMyIndexHead + "\n" + kMyIndexWhere +
-                       "order by TABLE_SCHEMA, TABLE_NAME, `PRIMARY` desc, INDEX_NAME");
+                       "order by TABLE_SCHEMA, cast(TABLE_NAME as binary), `PRIMARY` desc, cast(INDEX_NAME as binary)");
     } else {
         m_query.SetSQL(std::string("select ") + kMyIndexHead +
                        ",\n  COLUMN_NAME, SEQ_IN_INDEX as COLUMN_POSITION,\n"
                        "  case when COLLATION = 'D' then 'DESC' else 'ASC' end as SORT_ORDER\n" +
-                       kMyIndexWhere + "order by TABLE_SCHEMA, TABLE_NAME, `PRIMARY` desc, INDEX_NAME, SEQ_IN_INDEX");
+                       kMyIndexWhere + "order by TABLE_SCHEMA, cast(TABLE_NAME as binary), `PRIMARY` desc, cast(INDEX_NAME as binary), SEQ_IN_INDEX");
     }
 }
 

@@ -133,6 +133,7 @@ void MyOpen(TUniQuery& query, TUniQuery::TImpl& impl)
     if (mysql_real_query(conn, sql.data(), sql.size()) != 0)
         ThrowMyError(conn);
     if (mysql_field_count(conn) == 0) {
+        DrainMyResults(conn);
         impl.recordCount = 0;
         impl.eof = true;
         impl.active = true;
@@ -142,8 +143,10 @@ void MyOpen(TUniQuery& query, TUniQuery::TImpl& impl)
     impl.myResult.reset(impl.myStreaming ? mysql_use_result(conn) : mysql_store_result(conn));
     if (!impl.myResult)
         ThrowMyError(conn);
-    if (!impl.myStreaming)
+    if (!impl.myStreaming) {
         impl.recordCount = static_cast<std::int64_t>(mysql_num_rows(impl.myResult.get()));
+        DrainMyResults(conn);
+    }
     DescribeColumns(impl);
     impl.active = true;
     impl.eof = false;

@@ -13,6 +13,12 @@ namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
+// MySQL runs the text of "/*! ... */" and "/*M! ... */" comments: they are statement text.
+bool IsMysqlHint(std::string_view text, TProviderKind dialect)
+{
+    return dialect == TProviderKind::MySQL && (text.starts_with("/*!") || text.starts_with("/*M!"));
+}
+
 // True when the text holds something besides blanks and comments.
 bool HasStatementText(std::string_view text, TProviderKind dialect)
 {
@@ -23,7 +29,7 @@ bool HasStatementText(std::string_view text, TProviderKind dialect)
             continue;
         }
         const auto token = ScanSqlToken(text, i, dialect);
-        if (token.kind != TSqlTokenKind::Comment)
+        if (token.kind != TSqlTokenKind::Comment || IsMysqlHint(text.substr(i), dialect))
             return true;
         i = token.end;
     }

@@ -1,4 +1,6 @@
 target_sources(unit_tests PRIVATE
+  db/UUniScriptTest.cpp
+  db/UUniValueTextTest.cpp
   db/USSHHostKeyTest.cpp
   db/URttiUtilTest.cpp
   db/UPasswordCipherTest.cpp
@@ -6,6 +8,12 @@ target_sources(unit_tests PRIVATE
   db/UDBObjectFactoryTest.cpp
 )
 target_sources(db_tests PRIVATE
+  db/UUniTestFixture.h
+  db/UUniConnectionDbTest.cpp
+  db/UUniQueryDbTest.cpp
+  db/UUniScriptDbTest.cpp
+  db/UUniMetaDataDbTest.cpp
+  db/UUniLoaderDbTest.cpp
   db/UDBLogonDbTest.cpp
   db/UServerHarnessDbTest.cpp
   db/USSHConnectionDbTest.cpp
