@@ -65,6 +65,30 @@ std::string LogonSection(const std::string& section, const std::string& dbType, 
            server.database + "\r\n";
 }
 
+// Drops the test's own MySQL database at the end, whatever happened before.
+class TDropDatabase {
+public:
+    TDropDatabase(test::TServerSettings server, std::string name) : m_server(std::move(server)), m_name(std::move(name)) {}
+    ~TDropDatabase()
+    {
+        try {
+            TUniConnection connection("MySQL");
+            connection.SetServer(m_server.host);
+            connection.SetPort(m_server.port);
+            connection.SetUsername(m_server.user);
+            connection.SetPassword(m_server.password);
+            connection.Connect();
+            connection.ExecSQL("drop database if exists " + m_name);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+
+private:
+    test::TServerSettings m_server;
+    std::string m_name;
+};
+
 void WriteFile(const std::string& fileName, const std::string& text)
 {
     std::ofstream(fileName, std::ios::binary) << text;
@@ -198,21 +222,23 @@ TEST_F(DBLogonDbTest, ObjectFactoryExecutorAndFacade)
     EXPECT_EQ(factory.GetSqlExecutor().Connection(), &factory.GetConnection());
 
     const std::string schema = test::RandomSchemaName();
+    const TDropDatabase dropAtEnd(server, schema);
     const std::string file = m_dir.File("copy.uld");
     WriteFile(file, LogonSection("TargetDB", "Mysql", server));
     ASSERT_TRUE(factory.GetLogon().LogonFromIni(file, "TargetDB"));
     TUniSqlExecutor& executor = factory.GetSqlExecutor();
     EXPECT_TRUE(executor.Execute("create database " + schema + ";\ncreate table " + schema +
                                  ".t (id int primary key);\ninsert into " + schema + ".t values (1)"));
-    EXPECT_THROW(executor.Execute("insert into " + schema + ".t values (2);\ninsert into " + schema +
-                                  ".t values (1);\ninsert into " + schema + ".t values (3)"),
-                 EConvertError);
+    EXPECT_THAT([&] {
+        executor.Execute("insert into " + schema + ".t values (2);\ninsert into " + schema + ".t values (1);\ninsert into " +
+                         schema + ".t values (3)");
+    }, ThrowsMessage<EConvertError>(StrEq("Duplicate entry '1' for key 'PRIMARY'")));
     EXPECT_EQ(QueryValue(factory.GetConnection(), "select group_concat(id order by id) from " + schema + ".t"), "1,2");
 
     // A lost connection is opened again before a conversion starts.
     factory.GetConnection().Disconnect();
     EXPECT_TRUE(factory.GetLogon().EnsureConnected());
-    EXPECT_TRUE(executor.Execute("drop database " + schema));
+    EXPECT_TRUE(executor.Execute("select count(*) from " + schema + ".t"));
 
     TDBFacade facade;
     facade.SetObjectFactory(&factory);
