@@ -218,11 +218,12 @@ TEST(DBLogonOption, RecentNamesAndLastNames)
     Fill(option);
     option.SaveToRegistry(store, "CORP\\ann@dbhost:3306");
     option.SaveToRegistry(store, "root@db:3306:app");
+    option.SaveToRegistry(store, "a=b]c%d");
     store.WriteString(std::string(kMysqlList) + "\\LastTime", "x", "1");
     store.WriteString(std::string(kMysqlList) + "\\a_$slash$_b", "x", "1");
     EXPECT_TRUE(store.KeyExists(std::string(kMysqlList) + "\\CORP//ann@dbhost:3306"));
     EXPECT_THAT(option.GetRecentNames(store),
-                UnorderedElementsAre("CORP\\ann@dbhost:3306", "root@db:3306:app", "a\\b"));
+                UnorderedElementsAre("CORP\\ann@dbhost:3306", "root@db:3306:app", "a\\b", "a=b]c%d"));
 
     EXPECT_EQ(option.ReadLastName(store, "Source"), "");
     option.WriteLastName(store, "root@db:3306:app", "Dest");
