@@ -194,7 +194,8 @@ int OurCopy(const std::string& mode)
     return errors == 0 && writer.RowsFailed() == 0 ? 0 : 1;
 }
 
-std::string PipeCommand()
+// The pipe's statements travel in environment variables, so no quoting meets the shell.
+void SetPipeStatements()
 {
     std::string select;
     for (const TColumn& column : kColumns)
@@ -204,15 +205,20 @@ std::string PipeCommand()
     const std::string load = "LOAD DATA LOCAL INFILE '/dev/stdin' INTO TABLE dst CHARACTER SET utf8mb4 "
                              "FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' "
                              "LINES TERMINATED BY '\\n'";
-    return "PGPASSWORD=\"$CORVANTIS_PG_PASSWORD\" psql -X -q -h \"$CORVANTIS_PG_HOST\" -p \"$CORVANTIS_PG_PORT\" "
-           "-U \"$CORVANTIS_PG_USER\" -d \"$CORVANTIS_PG_DATABASE\" -c \"" + copy +
-           "\" | MYSQL_PWD=\"$CORVANTIS_MY_PASSWORD\" mariadb --local-infile=1 -h \"$CORVANTIS_MY_HOST\" "
-           "-P \"$CORVANTIS_MY_PORT\" -u \"$CORVANTIS_MY_USER\" bench_writers -e \"" + load + "\"";
+    setenv("BENCH_COPY_SQL", copy.c_str(), 1);
+    setenv("BENCH_LOAD_SQL", load.c_str(), 1);
 }
+
+constexpr const char* kPipeCommand =
+    "PGPASSWORD=\"$CORVANTIS_PG_PASSWORD\" psql -X -q -h \"$CORVANTIS_PG_HOST\" -p \"$CORVANTIS_PG_PORT\" "
+    "-U \"$CORVANTIS_PG_USER\" -d \"$CORVANTIS_PG_DATABASE\" -c \"$BENCH_COPY_SQL\" | "
+    "MYSQL_PWD=\"$CORVANTIS_MY_PASSWORD\" mariadb --local-infile=1 -h \"$CORVANTIS_MY_HOST\" "
+    "-P \"$CORVANTIS_MY_PORT\" -u \"$CORVANTIS_MY_USER\" bench_writers -e \"$BENCH_LOAD_SQL\"";
 
 struct TRun {
     double seconds = 0;
     long maxRssKb = 0;
+    double cpuSeconds = 0;
     int status = 0;
 };
 
@@ -222,8 +228,10 @@ TRun RunChild(const std::string& mode)
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        if (mode == "pipe")
-            execl("/bin/sh", "sh", "-c", PipeCommand().c_str(), static_cast<char*>(nullptr));
+        if (mode == "pipe") {
+            SetPipeStatements();
+            execl("/bin/sh", "sh", "-c", kPipeCommand, static_cast<char*>(nullptr));
+        }
         else {
             try {
                 _exit(OurCopy(mode));
@@ -240,6 +248,8 @@ TRun RunChild(const std::string& mode)
     TRun run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.maxRssKb = usage.ru_maxrss;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -275,9 +285,9 @@ int main(int argc, char** argv)
             auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
             const bool countOk = Scalar(*my, "select count(*) from dst") == std::to_string(rows);
             const bool same = countOk && Fingerprints(*my, false) == expected;
-            std::printf("%-13s %8.2f s %10.0f rows/s  peak %6.1f MB  exit %d  %s\n", mode.c_str(), run.seconds,
-                        static_cast<double>(rows) / run.seconds, static_cast<double>(run.maxRssKb) / 1024.0, run.status,
-                        same ? "verified" : "MISMATCH");
+            std::printf("%-13s %8.2f s %10.0f rows/s  client cpu %6.2f s  peak %6.1f MB  exit %d  %s\n", mode.c_str(),
+                        run.seconds, static_cast<double>(rows) / run.seconds, run.cpuSeconds,
+                        static_cast<double>(run.maxRssKb) / 1024.0, run.status, same ? "verified" : "MISMATCH");
             std::fflush(stdout);
             runs[mode].push_back(run);
         }
