@@ -1,5 +1,6 @@
 #include "db/UUniConnection.h"
 
+#include "app/ULog.h"
 #include "app/UStrUtils.h"
 #include "db/UPgTypeTable.h"
 #include "db/UUniConnectionImpl.h"
@@ -72,6 +73,12 @@ int InfileError(void* ptr, char* message, unsigned int length)
         message[length - 1] = '\0';
     }
     return kClientUnknownError;
+}
+
+// Server notices ("drop cascades to ...") go to the debug log instead of standard error.
+void LogPgNotice(void*, const char* message)
+{
+    LogDebug("PostgreSQL notice: " + TrimRight(message ? message : ""));
 }
 
 const char* IsolationText(TIsolationLevel level)
@@ -272,6 +279,7 @@ void ConnectPostgres(TUniConnection& c, TUniConnection::TImpl& impl)
         throw EUniError("Out of memory while connecting to PostgreSQL", 0, "");
     if (PQstatus(conn.get()) != CONNECTION_OK)
         ThrowPgError(conn.get(), nullptr);
+    PQsetNoticeProcessor(conn.get(), LogPgNotice, nullptr);
     const char* encoding = PQparameterStatus(conn.get(), "server_encoding");
     impl.sqlAscii = encoding != nullptr && std::string_view(encoding) == "SQL_ASCII";
     // A SQL_ASCII database holds bytes of any encoding, which the server refuses to send to a UTF8
