@@ -147,9 +147,22 @@ void OpenCursor(TUniQuery& query, TUniQuery::TImpl& impl, const TPgStatement& st
 void PgOpen(TUniQuery& query, TUniQuery::TImpl& impl)
 {
     const auto statement = BuildPgStatement(query);
-    if (query.UniDirectional() && IsCursorStatement(statement.sql)) {
-        OpenCursor(query, impl, statement);
-    } else {
+    bool streamed = query.UniDirectional() && IsCursorStatement(statement.sql);
+    if (streamed) {
+        const bool callersTransaction = query.Connection()->InTransaction();
+        try {
+            OpenCursor(query, impl, statement);
+        } catch (const EUniError& error) {
+            // A WITH that changes data cannot be a cursor (feature not supported); nothing has run
+            // yet, so outside a caller's transaction it is read whole instead.
+            constexpr const char* kFeatureNotSupported = "0A000";
+            if (callersTransaction || error.SqlState() != kFeatureNotSupported)
+                throw;
+            impl.recordCount = -1;
+            streamed = false;
+        }
+    }
+    if (!streamed) {
         impl.pgResult = Exec(*query.Connection(), statement, statement.sql);
         impl.pgRow = 0;
         impl.cursorDone = true;

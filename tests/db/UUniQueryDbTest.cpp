@@ -213,6 +213,21 @@ TEST_F(UniQuery, StreamingInsideTheCallersTransactionKeepsIt)
     pg->Rollback();
 }
 
+TEST_F(UniQuery, DataChangingWithIsReadWholeOnce)
+{
+    pg->ExecSQL("create table t (a int)");
+    TUniQuery query(pg.get());
+    query.SetUniDirectional(true);
+    query.SetQueryRecCount(true);
+    query.SetSQL("with x as (insert into t values (1), (2) returning a) select a from x order by a");
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 2);
+    EXPECT_EQ(query.AsString(0), "1");
+    query.Close();
+    EXPECT_FALSE(pg->InTransaction());
+    EXPECT_EQ(pg->ExecSQL("select * from t"), 2);
+}
+
 TEST_F(UniQuery, FailingOpenRaisesAndLeavesNoTransaction)
 {
     for (auto* c : {pg.get(), my.get()}) {
