@@ -1,0 +1,296 @@
+#include "dialect/UTableInfoMapper.h"
+
+#include "app/UErrors.h"
+#include "app/ULog.h"
+#include "app/UIniCodec.h"
+#include "app/UStrUtils.h"
+#include "db/UUniQuery.h"
+#include "dialect/UDBDictionary.h"
+
+#include <optional>
+#include <regex>
+#include <set>
+
+namespace corvantis {
+
+namespace {
+
+std::string WithoutEnclosingParentheses(std::string text)
+{
+    text = Trim(text);
+    while (text.size() >= 2 && text.front() == '(' && text.back() == ')')
+        text = Trim(text.substr(1, text.size() - 2));
+    return text;
+}
+
+// A quoted literal, optionally followed by casts ('it''s'::character varying), unquoted and
+// undoubled; nothing for any other expression.
+std::optional<std::string> QuotedLiteral(const std::string& value)
+{
+    const std::string text = WithoutEnclosingParentheses(value);
+    if (text.empty() || text.front() != '\'')
+        return std::nullopt;
+    std::string literal;
+    std::size_t i = 1;
+    for (; i < text.size(); ++i) {
+        if (text[i] != '\'') {
+            literal += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '\'') {
+            literal += '\'';
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    const std::string rest = Trim(text.substr(i + 1));
+    if (!rest.empty() && (rest.rfind("::", 0) != 0 || rest.find('\'') != std::string::npos ||
+                          rest.find("||") != std::string::npos))
+        return std::nullopt;
+    return literal;
+}
+
+bool IsTimestampLike(const std::string& lowerType)
+{
+    return lowerType.rfind("timestamp", 0) == 0 || lowerType.rfind("datetime", 0) == 0;
+}
+
+std::set<std::string> KeyColumns(const TTableInfo& tableInfo)
+{
+    std::set<std::string> keys;
+    for (const auto& [column, flag] : tableInfo.PrimaryKeys) {
+        if (tableInfo.IsPrimaryKey(column))
+            keys.insert(column);
+    }
+    for (const auto& index : tableInfo.IndexNames()) {
+        for (const auto& column : Split(tableInfo.IndexColumns.Value(index), ','))
+            keys.insert(column);
+    }
+    return keys;
+}
+
+bool IsLobType(const std::string& type)
+{
+    const std::string lower = LowerCase(type);
+    return lower.find("blob") != std::string::npos || lower.find("text") != std::string::npos;
+}
+
+}  // namespace
+
+bool IsCurrentTimeDefault(const std::string& value)
+{
+    // now(), CURRENT_TIMESTAMP(6), ('now'::text)::timestamp without time zone, CURRENT_DATE ...
+    static const std::regex kClock(
+        R"(^[(\s]*('now'|now|current_timestamp|localtimestamp|transaction_timestamp|statement_timestamp|)"
+        R"(clock_timestamp|current_date|current_time|localtime|curdate|sysdate)\s*(\(\s*\d*\s*\))?\s*(::[^()']*)?[)\s]*(::.*)?$)",
+        std::regex::icase);
+    return std::regex_match(value, kClock);
+}
+
+bool StrictTextToBool(const std::string& text)
+{
+    const std::string value = LowerCase(Trim(text));
+    if (value == "-1" || value == "1" || value == "true")
+        return true;
+    if (value == "0" || value == "false")
+        return false;
+    throw EConvertError("'" + text + "' is not a valid boolean value");
+}
+
+TTableInfoMapper::TTableInfoMapper() = default;
+
+TTableInfoMapper::TTableInfoMapper(const TDBDictionary* sourceDictionary) : m_sourceDictionary(sourceDictionary) {}
+
+std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const std::string& sourceDB, const std::string& sourceSchema,
+                                                  const std::string& destTable, const std::string& destSchema,
+                                                  const std::string& destDB, const std::string& sourceTable)
+{
+    LogDebug("TTableInfoMapper.Map: " + sourceDB + " " + sourceSchema + "." + sourceTable + " to " + destDB + " " +
+             destSchema + "." + destTable);
+    if (m_sourceDictionary == nullptr)
+        throw EConvertError("TTableInfoMapper.Map Error: no source dictionary");
+    std::unique_ptr<TTableInfo> tableInfo = m_sourceDictionary->GetTableInfo(sourceSchema, sourceTable);
+    if (NormalizedDBName(sourceDB) == "postgres")
+        ReadPostgresSourceDetails(sourceSchema, sourceTable, *tableInfo);
+    tableInfo->SchemaName = destSchema;
+    tableInfo->TableName = destTable;
+    MapTableInfo(*tableInfo, sourceDB, destDB);
+    return tableInfo;
+}
+
+void TTableInfoMapper::ReadPostgresSourceDetails(const std::string& schema, const std::string& table,
+                                                 TTableInfo& tableInfo) const
+{
+    TUniConnection* connection = m_sourceDictionary->Connection();
+    if (connection == nullptr || !connection->IsPostgreSQL())
+        return;
+    TUniQuery query(connection);
+    query.SetSQL("select c.column_name, c.character_maximum_length from information_schema.columns c "
+                 "where c.table_schema = coalesce(nullif(:schema_name, ''), current_schema()) "
+                 "and c.table_name = :table_name and c.data_type in ('character', 'bit') "
+                 "and c.character_maximum_length is not null");
+    query.ParamByName("schema_name").SetAsString(schema);
+    query.ParamByName("table_name").SetAsString(table);
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        const std::string column = query.FieldByName("column_name").AsString();
+        const std::string type = tableInfo.FieldTypes.Value(column);
+        if (type == "character" || type == "bit")
+            tableInfo.FieldTypes.SetValue(column, type + "(" + query.FieldByName("character_maximum_length").AsString() + ")");
+    }
+    query.Close();
+
+    query.SetSQL("select i.relname as index_name, ix.indpred is not null as is_partial from pg_index ix "
+                 "join pg_class t on t.oid = ix.indrelid join pg_class i on i.oid = ix.indexrelid "
+                 "join pg_namespace n on n.oid = t.relnamespace "
+                 "where t.relname = :table_name and n.nspname = coalesce(nullif(:schema_name, ''), current_schema()) "
+                 "and not ix.indisprimary and (ix.indpred is not null or ix.indexprs is not null)");
+    query.ParamByName("schema_name").SetAsString(schema);
+    query.ParamByName("table_name").SetAsString(table);
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        const std::string index = query.FieldByName("index_name").AsString();
+        const bool partial = query.FieldByName("is_partial").AsBoolean();
+        LogInfo("TTableInfoMapper.Map: " + std::string(partial ? "partial" : "expression") + " index " + index +
+                " of " + schema + "." + table + " skipped");
+        tableInfo.IndexColumns.Remove(index);
+        const std::string kind = tableInfo.IndexKinds.Value(index);
+        if (kind == kUniqueIndex || kind == kNonUniqueIndex)
+            tableInfo.IndexKinds.Remove(index);
+    }
+    query.Close();
+}
+
+void TTableInfoMapper::MapTableInfo(TTableInfo& tableInfo, const std::string& sourceDB, const std::string& destDB)
+{
+    m_sourceDB = sourceDB;
+    m_destDB = destDB;
+    m_sourceDBNorm = NormalizedDBName(sourceDB);
+    m_destDBNorm = NormalizedDBName(destDB);
+    ConvertDefaultValuesBySourceDBType(tableInfo);
+    ConvertTypesOf(tableInfo);
+    ConvertDefaultValuesByDestDBType(tableInfo);
+    CleanUpIndexesAndKeys(tableInfo);
+}
+
+std::string TTableInfoMapper::SimplifyDefaultValue(const std::string& value)
+{
+    std::string result;
+    if (IsCurrentTimeDefault(value)) {
+        result = kCurrentTimestampDefault;
+    } else if (const auto literal = QuotedLiteral(value)) {
+        result = *literal;
+    } else if (value.find("()") != std::string::npos) {
+        // A call of a source-side function (gen_random_uuid() and the like): the target cannot run it.
+        result.clear();
+    } else {
+        result = value;
+        const auto open = result.find('(');
+        if (open != std::string::npos && result.find(')') != std::string::npos) {
+            const auto close = result.find(')', open);
+            if (close != std::string::npos)
+                result = result.substr(open + 1, close - open - 1);
+        }
+        if (const auto rest = result.find('('); rest != std::string::npos)
+            result = result.substr(rest + 1);
+        if (const auto cast = result.find("::"); cast != std::string::npos)
+            result = result.find("seq") != std::string::npos ? std::string() : result.substr(0, cast);
+        if (const auto national = result.find("N'"); national != std::string::npos)
+            result = result.substr(national + 1);
+        if (result.size() >= 2 && result.front() == '\'' && result.back() == '\'')
+            result = ReplaceAll(result.substr(1, result.size() - 2), "''", "'");
+    }
+    LogDebug("TTableInfoMapper.SimplifyDefaultValue: " + value + " => " + result);
+    return result;
+}
+
+void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& tableInfo) const
+{
+    for (std::size_t i = tableInfo.DefaultValues.Count(); i-- > 0;) {
+        const auto [column, old] = tableInfo.DefaultValues[i];
+        std::string value = SimplifyDefaultValue(old);
+        if (DatabasesDiffer() && m_sourceDBNorm == "postgres" &&
+            LowerCase(tableInfo.FieldTypes.Value(column)).find("int") != std::string::npos &&
+            old.find("seq") != std::string::npos)
+            value.clear();
+        if (value != old)
+            LogDebug("TTableInfoMapper.ConvertDefaultValuesBySourceDBType: " + old + " => " + value);
+        tableInfo.DefaultValues.SetValue(column, value);
+    }
+}
+
+void TTableInfoMapper::ConvertTypesOf(TTableInfo& tableInfo)
+{
+    m_fieldTypeMap.SetSourceDB(m_sourceDB);
+    m_fieldTypeMap.SetTargetDB(m_destDB);
+    tableInfo.FieldTypes = m_fieldTypeMap.ConvertTypes(tableInfo.FieldTypes, KeyColumns(tableInfo));
+    if (!DatabasesDiffer())
+        return;
+    for (const auto& [column, flag] : tableInfo.AutoIncrements) {
+        if (TextToBool(flag) && tableInfo.FieldTypes.Value(column) == "numeric(18,0)")
+            tableInfo.FieldTypes.SetValue(column, "bigint");
+    }
+}
+
+void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& tableInfo) const
+{
+    if (!DatabasesDiffer() || m_destDBNorm != "mysql")
+        return;
+    for (std::size_t i = tableInfo.DefaultValues.Count(); i-- > 0;) {
+        const auto [column, old] = tableInfo.DefaultValues[i];
+        const std::string type = LowerCase(tableInfo.FieldTypes.Value(column));
+        std::string value = old;
+        if (IsLobType(type) || EqualsIgnoreCase(old, "null"))
+            value.clear();
+        else if (IsCurrentTimeDefault(old) && !IsTimestampLike(type))
+            value.clear();
+        if (value != old) {
+            LogDebug("TTableInfoMapper.ConvertDefaultValuesByDestDBType: " + old + " => " + value);
+            tableInfo.DefaultValues.SetValue(column, value);
+        }
+    }
+    std::vector<std::string> timestampColumns;
+    for (const auto& [column, type] : tableInfo.FieldTypes) {
+        if (type == "timestamp")
+            timestampColumns.push_back(column);
+    }
+    if (timestampColumns.size() > 1) {
+        for (const auto& column : timestampColumns)
+            tableInfo.DefaultValues.SetValue(column, "");
+    }
+}
+
+void TTableInfoMapper::CleanUpIndexesAndKeys(TTableInfo& tableInfo) const
+{
+    if (m_destDBNorm != "mysql")
+        return;
+    for (std::size_t i = tableInfo.IndexKinds.Count(); i-- > 0;) {
+        const std::string index = tableInfo.IndexKinds[i].first;
+        const std::string columns = tableInfo.IndexColumns.Value(index);
+        if (columns.empty() || !IsLobType(tableInfo.FieldTypes.Value(columns)))
+            continue;
+        LogInfo("TTableInfoMapper.Map: index " + index + " on " + columns + " dropped, the column type is " +
+                tableInfo.FieldTypes.Value(columns));
+        tableInfo.IndexKinds.Remove(index);
+        tableInfo.IndexColumns.Remove(index);
+        tableInfo.PrimaryKeys.SetValue(columns, kFalseText);
+    }
+    // A text or blob column cannot be a primary key without a prefix, and a prefix key would refuse
+    // rows the source holds: the table goes without that key.
+    for (const auto& [column, flag] : TNameValueList(tableInfo.PrimaryKeys)) {
+        if (tableInfo.IsPrimaryKey(column) && IsLobType(tableInfo.FieldTypes.Value(column))) {
+            LogInfo("TTableInfoMapper.Map: primary key on " + column + " dropped, the column type is " +
+                    tableInfo.FieldTypes.Value(column));
+            tableInfo.PrimaryKeys.SetValue(column, kFalseText);
+        }
+    }
+    for (const auto& [column, flag] : tableInfo.AutoIncrements) {
+        if (StrictTextToBool(flag))
+            tableInfo.PrimaryKeys.SetValue(column, kTrueText);
+    }
+}
+
+}  // namespace corvantis
