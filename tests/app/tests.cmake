@@ -11,4 +11,5 @@ target_sources(unit_tests PRIVATE
 )
 target_sources(db_tests PRIVATE
   app/UHeadlessRunDbTest.cpp
+  app/USshRunDbTest.cpp
 )

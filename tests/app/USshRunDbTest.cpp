@@ -1,0 +1,154 @@
+// A headless conversion whose target logon goes through the SSH tunnel, from a session file's
+// [SourceDB] and [TargetDB] sections with encrypted passwords.
+#include "app/UMyIniFile.h"
+#include "db/UMysqlDBLogonOption.h"
+#include "db/UPostgresDBLogonOption.h"
+#include "db/USSHConnection.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "support/USshTestServer.h"
+#include "support/UTempDir.h"
+#include "support/UTestServers.h"
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace corvantis::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+class SshRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CORVANTIS_REQUIRE_SERVERS();
+        CORVANTIS_REQUIRE_SSH_SERVER();
+        m_name = RandomSchemaName();
+        m_config = m_dir.File("config");
+        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        const auto my = *MysqlServer();
+        m_my.SetProviderName("MySQL");
+        m_my.SetServer(my.host);
+        m_my.SetPort(my.port);
+        m_my.SetUsername(my.user);
+        m_my.SetPassword(my.password);
+        m_my.SetDatabase(my.database);
+        m_my.Connect();
+        m_my.ExecSQL("create database " + m_name);
+        m_my.ExecSQL("create table " + m_name + ".n (id int primary key, label varchar(20))");
+        const auto pg = *PostgresServer();
+        m_pg.SetProviderName("PostgreSQL");
+        m_pg.SetServer(pg.host);
+        m_pg.SetPort(pg.port);
+        m_pg.SetUsername(pg.user);
+        m_pg.SetPassword(pg.password);
+        m_pg.SetDatabase(pg.database);
+        m_pg.Connect();
+        m_pg.ExecSQL("create schema " + m_name);
+        m_pg.ExecSQL("create table " + m_name + ".n as select g as id, 'label ' || g as label from generate_series(1, 500) g");
+    }
+
+    void TearDown() override
+    {
+        unsetenv("XDG_CONFIG_HOME");
+        if (m_my.Connected())
+            m_my.ExecSQL("drop database if exists " + m_name);
+        if (m_pg.Connected())
+            m_pg.ExecSQL("drop schema if exists " + m_name + " cascade");
+    }
+
+    // The session file: a table copy, the source logon direct, the target logon through the tunnel.
+    std::string WriteSession()
+    {
+        const std::string file = m_dir.File("n.uld");
+        WriteFileAtomically(file, "[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                                  "SourceSchema=" + m_name + "\r\nSourceTable=n\r\nDestSchema=" + m_name +
+                                  "\r\nDestTable=n\r\nLoadType=1\r\n");
+        const auto pg = *PostgresServer();
+        TPostgresDBLogonOption source;
+        source.SetServer(pg.host);
+        source.SetPort(std::to_string(pg.port));
+        source.SetUsername(pg.user);
+        source.SetPassword(pg.password);
+        source.SetSavePassword(true);
+        source.SetDatabase(pg.database);
+        source.SaveToIni(file, "SourceDB");
+        const auto my = *MysqlServer();
+        const auto ssh = *SshServer();
+        TMysqlDBLogonOption target;
+        target.SetServer("db.behind.the.tunnel");   // not used: the tunnel's far end is the SSH host
+        target.SetPort(std::to_string(my.port));
+        target.SetUsername(my.user);
+        target.SetPassword(my.password);
+        target.SetSavePassword(true);
+        target.SetDatabase(m_name);
+        target.SetUseSSH(true);
+        target.SSHOption().SSHHost = ssh.host;
+        target.SSHOption().SSHPort = ssh.port;
+        target.SSHOption().SSHUserName = ssh.user;
+        target.SSHOption().SSHPassword = ssh.password;
+        target.SSHOption().SSHSavePassword = true;
+        target.SaveToIni(file, "TargetDB");
+        return file;
+    }
+
+    int Run(const std::string& session)
+    {
+        const std::string command = "env XDG_CONFIG_HOME=" + Quoted(m_config) + " XDG_DOCUMENTS_DIR=" +
+                                    Quoted(m_dir.File("documents")) + " " + Quoted(CORVANTIS_EXE) +
+                                    " session=" + Quoted(session) + " logfile=" + Quoted(m_dir.File("run.log")) +
+                                    " 2>" + Quoted(m_dir.File("stderr.txt"));
+        const int status = std::system(command.c_str());
+        m_log = ReadTextFileIfExists(m_dir.File("run.log"));
+        m_stderr = ReadTextFileIfExists(m_dir.File("stderr.txt"));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    TTempDir m_dir;
+    std::string m_name;
+    std::string m_config;
+    TUniConnection m_my;
+    TUniConnection m_pg;
+    std::string m_log;
+    std::string m_stderr;
+};
+
+TEST_F(SshRun, UnknownHostKeyIsRefusedHeadlessThenAnAcceptedKeyCarriesTheConversion)
+{
+    const std::string session = WriteSession();
+    const std::string text = ReadFileBytes(session);
+    EXPECT_THAT(text, HasSubstr("UseSSH=1"));
+    EXPECT_THAT(text, Not(HasSubstr((*SshServer()).password)));   // passwords are stored encrypted only
+
+    EXPECT_EQ(Run(session), 3) << m_log;
+    EXPECT_THAT(m_log, HasSubstr("SHA256:"));
+    EXPECT_THAT(m_log, HasSubstr((*SshServer()).host + ":" + std::to_string((*SshServer()).port)));
+
+    // A person accepts the key once; headless runs then pass through the tunnel.
+    const auto ssh = *SshServer();
+    TSSHConnection tunnel;
+    tunnel.SetSSHHost(ssh.host);
+    tunnel.SetSSHPort(ssh.port);
+    tunnel.SetSSHUserName(ssh.user);
+    tunnel.SetSSHPassword(ssh.password);
+    tunnel.SetHostKeyQuestion([](const std::string&) { return true; });
+    tunnel.Open((*MysqlServer()).port);
+    tunnel.Disconnect();
+
+    EXPECT_EQ(Run(session), 0) << m_log << m_stderr;
+    EXPECT_THAT(m_log, HasSubstr("] 500 records"));
+    TUniQuery count(&m_my);
+    count.SetSQL("select count(*) from " + m_name + ".n");
+    count.Open();
+    EXPECT_EQ(count.Field(0).AsLargeInt(), 500);
+    EXPECT_THAT(m_log + m_stderr, Not(HasSubstr(ssh.password)));
+}
+
+}  // namespace
+}  // namespace corvantis::test
