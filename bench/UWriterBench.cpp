@@ -89,7 +89,7 @@ void Setup(TUniConnection& pg, TUniConnection& my, long long rows)
     pg.ExecSQL("create table bench_writers.src (id bigint primary key, i integer, n numeric(12,2), d double precision, "
                "v varchar(50), t text, ts timestamp(6), dt date, b boolean)");
     pg.ExecSQL("insert into bench_writers.src select g, "
-               "case when g%20=1 then null else (g*7919 % 200000) - 100000 end, "
+               "case when g%20=1 then null else (g::bigint*7919 % 200000) - 100000 end, "
                "case when g%20=2 then null else (((g*31) % 1000000) - 500000) / 100.0 end, "
                "case when g%20=3 then null else (g % 1000) * 0.25 - 100.125 end, "
                "case when g%20=4 then null else 'name ' || g || case g%3 when 0 then ' O''Brien' else ' ünï' end end, "

@@ -5,6 +5,7 @@
 
 #include "app/UAppConfig.h"
 #include "app/UErrors.h"
+#include "app/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniTestFixture.h"
@@ -401,6 +402,32 @@ TEST_F(TDBWriterDbTest, UpdateAndUpsertAreKeyedOnTheUpdateKey)
     Copy(*pg, SourceSelect(), writer);
     EXPECT_EQ(writer.WriteMode(), kWriteModeOneByOne);
     EXPECT_EQ(Scalar(*pg, "select string_agg(id || ':' || v, ',' order by id) from dst"), "1:a,2:new2,3:c,4:new4");
+}
+
+TEST_F(TDBWriterDbTest, OneByOneLogsTheDateTraceOnceWhenARowFails)
+{
+    const std::vector<TColumnSpec> columns = {kMixedColumns[0], kMixedColumns[7]};
+    CreateTables(columns, "select g, date '2020-01-01' + g from generate_series(1, %ROWS%) g", 5);
+    my->ExecSQL("insert into dst values (4, '1999-01-01')");
+    TMemoryLogAppender log;
+    TLog::Global().AddAppender(&log);
+    TForcedWriter oneByOne(kWriteModeOneByOne);
+    Prepare(oneByOne);
+    const TCopyResult result = Copy(*pg, SourceSelect(), oneByOne);
+    TLog::Global().RemoveAppender(&log);
+    ASSERT_EQ(result.rowErrors.size(), 1u);
+    EXPECT_EQ(result.rowErrors[0], "insert into `dst` (`id`,`dt`) \r\n  values (:p_id_0,str_to_date(:p_dt_0,'%Y-%m-%d')) "
+                                   "\r\nDuplicate entry '4' for key 'PRIMARY'");
+    int traces = 0;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("In TUniDBWriter.Write, All Date: ") != std::string::npos) {
+            ++traces;
+            EXPECT_THAT(line, EndsWith("In TUniDBWriter.Write, All Date: dt=>\"2020-01-05\"    "));
+        }
+    }
+    EXPECT_EQ(traces, 1);
+    EXPECT_EQ(Scalar(*my, "select group_concat(concat(id, ':', dt) order by id) from dst"),
+              "1:2020-01-02,2:2020-01-03,3:2020-01-04,4:1999-01-01,5:2020-01-06");
 }
 
 }  // namespace
