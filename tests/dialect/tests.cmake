@@ -1,4 +1,5 @@
 target_sources(unit_tests PRIVATE
+  dialect/UDBDictionaryTest.cpp
   dialect/UDBFieldTypeMapTest.cpp
   dialect/UTableInfoMapperTest.cpp
   dialect/UTableCreatorTest.cpp
