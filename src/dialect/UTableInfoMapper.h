@@ -19,8 +19,10 @@ bool IsCurrentTimeDefault(const std::string& value);
 
 class TTableInfoMapper : public TObject {
 public:
+    // Without a dictionary of its own, the mapper reads source tables with the dictionary of the
+    // application's source database object factory.
     TTableInfoMapper();
-    // The dictionary that reads source tables (not owned); the source factory's dictionary.
+    // The dictionary that reads source tables (not owned).
     explicit TTableInfoMapper(const TDBDictionary* sourceDictionary);
 
     void SetSourceDictionary(const TDBDictionary* dictionary) { m_sourceDictionary = dictionary; }

@@ -136,12 +136,5 @@ TEST(TableInfoMapper, AutoIncrementFlagsAreReadStrictly)
                 ThrowsMessage<EConvertError>(StrEq("'maybe' is not a valid boolean value")));
 }
 
-TEST(TableInfoMapper, MapWithoutDictionaryFails)
-{
-    TTableInfoMapper mapper;
-    EXPECT_THAT([&] { mapper.Map("PostgreSQL", "public", "t", "", "MySQL", "t"); },
-                ThrowsMessage<EConvertError>(StrEq("TTableInfoMapper.Map Error: no source dictionary")));
-}
-
 }  // namespace
 }  // namespace corvantis
