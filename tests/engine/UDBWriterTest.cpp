@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -148,6 +149,37 @@ TEST(SqlWriter, WritesTheStatementsOfTheImportMode)
         writer.AfterWork();
         EXPECT_EQ(ReadFile(dir.File("out.sql")), c.expected);
     }
+}
+
+TEST(SqlWriter, KeepsTheEarlierFileAsBakAndExpandsDatePlaceholders)
+{
+    test::TTempDir dir;
+    auto table = MakeStruct("Mysql", "Append", false);
+    int id = 0;
+    const auto run = [&](const std::string& name) {
+        TSqlWriter writer;
+        writer.SetTableStruct(table.get());
+        writer.SetFileName(dir.File(name));
+        writer.SetEncoding("UTF-8 + BOM");
+        writer.BeforeWork();
+        writer.BeginRecord();
+        writer.SetValue(0, std::to_string(++id));
+        writer.SetValue(1, "x");
+        writer.Write();
+        writer.AfterWork();
+        return writer.ExpandedFileName();
+    };
+    run("a.sql");
+    const std::string first = ReadFile(dir.File("a.sql"));
+    EXPECT_EQ(first, "\xEF\xBB\xBFinsert into `t` (`ID`,`NAME`) \r\n  values (1,'x') ;\r\n");
+    run("a.sql");
+    EXPECT_EQ(ReadFile(dir.File("a.sql.bak")), first);
+    EXPECT_EQ(ReadFile(dir.File("a.sql")), "\xEF\xBB\xBFinsert into `t` (`ID`,`NAME`) \r\n  values (2,'x') ;\r\n");
+
+    const std::time_t now = std::time(nullptr);
+    char year[8];
+    std::strftime(year, sizeof year, "%Y", std::localtime(&now));
+    EXPECT_EQ(run("out_#yyyy#.sql"), dir.File(std::string("out_") + year + ".sql"));
 }
 
 }  // namespace
