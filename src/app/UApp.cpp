@@ -4,6 +4,7 @@
 #include "app/UCmdLineProcessor.h"
 #include "app/UDBConvertObjectFactory.h"
 #include "app/UDBToDBSessionObjectFactory.h"
+#include "app/UDestTableCreation.h"
 #include "app/UProcessObjects.h"
 #include "app/UErrors.h"
 #include "app/ULocaleInfo.h"
@@ -186,6 +187,7 @@ void TDBConvertApp::CreateObjects()
     m_sourceConvert = std::make_unique<TDBConvertObjectFactory>(m_sourceDB ? &m_sourceDB->GetConnection() : nullptr);
     TDBObjectFactory* target = TargetDBFactory();
     m_targetConvert = std::make_unique<TDBConvertObjectFactory>(target ? &target->GetConnection() : nullptr);
+    InstallDestTableCreation();
 }
 
 void TDBConvertApp::PublishObjects()

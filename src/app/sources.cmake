@@ -8,6 +8,7 @@ target_sources(corvantis_core PRIVATE
   src/app/UClassCreators.cpp src/app/UClassCreators.h
   src/app/UConvertSessionObjectFactory.cpp src/app/UConvertSessionObjectFactory.h
   src/app/UDBConvertObjectFactory.cpp src/app/UDBConvertObjectFactory.h
+  src/app/UDestTableCreation.cpp src/app/UDestTableCreation.h
   src/app/UDBToDBSessionObjectFactory.cpp src/app/UDBToDBSessionObjectFactory.h
   src/app/UErrors.h
   src/app/UIniCodec.cpp src/app/UIniCodec.h
