@@ -9,6 +9,7 @@
 #include "db/UUniQuery.h"
 #include "dialect/UDBDictionary.h"
 
+#include <ctime>
 #include <optional>
 #include <regex>
 #include <set>
@@ -53,6 +54,29 @@ std::optional<std::string> QuotedLiteral(const std::string& value)
                           rest.find("||") != std::string::npos))
         return std::nullopt;
     return literal;
+}
+
+// "2001-02-03 04:05:06.5+02" as the UTC time the reader gives for such values; other text unchanged.
+std::string ZonedTimestampAsUtc(const std::string& value)
+{
+    static const std::regex kZoned(R"(^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})(\.\d+)?([+-])(\d{2})(?::?(\d{2}))?$)");
+    std::smatch m;
+    if (!std::regex_match(value, m, kZoned))
+        return value;
+    std::tm time{};
+    time.tm_year = std::stoi(m[1]) - 1900;
+    time.tm_mon = std::stoi(m[2]) - 1;
+    time.tm_mday = std::stoi(m[3]);
+    time.tm_hour = std::stoi(m[4]);
+    time.tm_min = std::stoi(m[5]);
+    time.tm_sec = std::stoi(m[6]);
+    const long offset = (std::stol(m[9]) * 60 + (m[10].matched ? std::stol(m[10]) : 0)) * 60;
+    const std::time_t utc = timegm(&time) - (m[8] == "+" ? offset : -offset);
+    std::tm result{};
+    gmtime_r(&utc, &result);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &result);
+    return buffer + m[7].str();
 }
 
 bool IsTimestampLike(const std::string& lowerType)
@@ -251,6 +275,10 @@ void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& tableInfo) c
             value.clear();
         else if (IsCurrentTimeDefault(old) && !IsTimestampLike(type))
             value.clear();
+        else if (IsTimestampLike(type))
+            value = ZonedTimestampAsUtc(old);
+        else if (type.find("binary") != std::string::npos && StartsWithText(old, "b'"))
+            value.clear();   // a bit-string default has no binary form that reads back the same
         if (value != old) {
             LogDebug("TTableInfoMapper.ConvertDefaultValuesByDestDBType: " + old + " => " + value);
             tableInfo.DefaultValues.SetValue(column, value);

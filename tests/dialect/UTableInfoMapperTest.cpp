@@ -94,7 +94,9 @@ TEST(TableInfoMapper, KeepsOnlyDefaultsTheTargetColumnCanTake)
                                    {"n", "integer", "NULL::integer"},
                                    {"s", "character varying(10)", "NULL::character varying"},
                                    {"stamp", "timestamp with time zone", "'2001-02-03 04:05:06+00'::timestamp with time zone"},
-                                   {"memo", "text", "'x'::text"}});
+                                   {"memo", "text", "'x'::text"},
+                                   {"east", "timestamp with time zone", "'2001-01-01 01:30:00.25+02:30'::timestamp with time zone"},
+                                   {"bits", "bit varying", "B'101'::\"bit varying\""}});
     TTableInfoMapper mapper;
     mapper.MapTableInfo(info, "PostgreSQL", "MySQL");
     EXPECT_EQ(info.DefaultValues.Value("d"), "2020-01-31");
@@ -102,8 +104,10 @@ TEST(TableInfoMapper, KeepsOnlyDefaultsTheTargetColumnCanTake)
     EXPECT_EQ(info.DefaultValues.Value("label"), "");
     EXPECT_EQ(info.DefaultValues.Value("n"), "");
     EXPECT_EQ(info.DefaultValues.Value("s"), "");
-    EXPECT_EQ(info.DefaultValues.Value("stamp"), "2001-02-03 04:05:06+00");
+    EXPECT_EQ(info.DefaultValues.Value("stamp"), "2001-02-03 04:05:06");
     EXPECT_EQ(info.DefaultValues.Value("memo"), "");
+    EXPECT_EQ(info.DefaultValues.Value("east"), "2000-12-31 23:00:00.25");
+    EXPECT_EQ(info.DefaultValues.Value("bits"), "");
 }
 
 TEST(TableInfoMapper, DropsKeysThatTextColumnsCannotCarry)
