@@ -102,7 +102,8 @@ TEST_F(DestTableCreation, OrdersTableKeepsTypesDefaultsKeyAndIndexes)
 {
     m_pg->ExecSQL("create table " + m_schema + ".orders (id serial primary key, name character varying(100) not null, "
                   "price numeric(12,2), note text, created timestamp without time zone default now(), "
-                  "flag boolean default false, code character(3) default 'a''c', born date default '2000-02-29')");
+                  "flag boolean default false, code character(3) default 'a''c', born date default '2000-02-29', "
+                  "seen timestamp with time zone default '2001-01-01 01:30:00+02:30')");
     m_pg->ExecSQL("create index ix_note on " + m_schema + ".orders (note)");
     m_pg->ExecSQL("create index ix_name_note on " + m_schema + ".orders (note, name)");
     m_pg->ExecSQL("create unique index ux_code on " + m_schema + ".orders (code)");
@@ -121,6 +122,7 @@ TEST_F(DestTableCreation, OrdersTableKeepsTypesDefaultsKeyAndIndexes)
                                      "flag|tinyint(1)|0|YES|",
                                      "code|char(3)|'a''c'|NO|UNI",
                                      "born|date|'2000-02-29'|YES|",
+                                     "seen|datetime(6)|'2000-12-31 23:00:00.000000'|YES|",
                                  }));
     EXPECT_EQ(Indexes("orders"), (std::vector<std::string>{"ix_name_note|1|note,name", "PRIMARY|0|id", "ux_code|0|code"}));
     EXPECT_EQ(MyRows("select table_collation from information_schema.tables where table_schema = '" + m_schema +
