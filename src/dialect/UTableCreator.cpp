@@ -117,15 +117,11 @@ void TTableCreator::Build()
 void TTableCreator::PrepareNotNull()
 {
     TTableInfo& info = *m_tableInfo;
+    // A unique index accepts any number of NULLs on both servers, so it makes no column NOT NULL:
+    // that would refuse the rows of a nullable source column that hold NULL.
     TNameValueList notNull;
-    for (const auto& column : info.FieldNames) {
-        bool flag = info.IsNotNull(column) || info.IsPrimaryKey(column);
-        for (const auto& index : info.IndexNames()) {
-            if (info.IndexKinds.Value(index) == kUniqueIndex && info.IndexColumns.Value(index) == column)
-                flag = true;
-        }
-        notNull.SetValue(column, BoolEntryText(flag));
-    }
+    for (const auto& column : info.FieldNames)
+        notNull.SetValue(column, BoolEntryText(info.IsNotNull(column) || info.IsPrimaryKey(column)));
     info.FieldNotNull = notNull;
 }
 

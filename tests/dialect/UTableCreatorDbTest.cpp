@@ -120,7 +120,7 @@ TEST_F(DestTableCreation, OrdersTableKeepsTypesDefaultsKeyAndIndexes)
                                      "note|longtext|NULL|YES|MUL",
                                      "created|datetime(6)|current_timestamp(6)|YES|",
                                      "flag|tinyint(1)|0|YES|",
-                                     "code|char(3)|'a''c'|NO|UNI",
+                                     "code|char(3)|'a''c'|YES|UNI",
                                      "born|date|'2000-02-29'|YES|",
                                      "seen|datetime(6)|'2000-12-31 23:00:00.000000'|YES|",
                                  }));
@@ -142,7 +142,7 @@ TEST_F(DestTableCreation, LongVarcharsBecomeTextWhenTheRowWouldNotFit)
     m_command->ExecuteIndexes();
     const std::vector<std::string> created = Columns("wide");
     ASSERT_EQ(created.size(), 14u);
-    EXPECT_EQ(created[1], "k|varchar(300)|<none>|NO|UNI");
+    EXPECT_EQ(created[1], "k|varchar(300)|NULL|YES|UNI");
     EXPECT_EQ(created[2], "c0|text|NULL|YES|");
     EXPECT_EQ(created[12], "big|text|NULL|YES|");
     EXPECT_EQ(created[13], "small|varchar(200)|NULL|YES|");

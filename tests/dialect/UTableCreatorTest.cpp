@@ -116,7 +116,7 @@ TEST_F(TableCreatorTest, WritesDefaultsAsLiteralsOrItsOwnClockExpressions)
     }
 }
 
-TEST_F(TableCreatorTest, NotNullComesFromSourceKeyAndOneColumnUniqueIndexes)
+TEST_F(TableCreatorTest, NotNullComesFromSourceAndKeyButNotFromUniqueIndexes)
 {
     TTableInfo info = Table("t", {{"id", "int", "", true}, {"code", "varchar(5)", ""}, {"a", "int", "", false, false, true},
                                   {"b", "int", ""}, {"c", "int", ""}});
@@ -125,7 +125,7 @@ TEST_F(TableCreatorTest, NotNullComesFromSourceKeyAndOneColumnUniqueIndexes)
     info.IndexKinds.SetValue("b", kNoIndex);
     BuildMysql(info);
     EXPECT_EQ(info.FieldNotNull.Value("id"), kTrueText);
-    EXPECT_EQ(info.FieldNotNull.Value("code"), kTrueText);
+    EXPECT_EQ(info.FieldNotNull.Value("code"), kFalseText);
     EXPECT_EQ(info.FieldNotNull.Value("a"), kTrueText);
     EXPECT_EQ(info.FieldNotNull.Value("b"), kFalseText);
     EXPECT_EQ(m_mysql.IndexSqls(), (std::vector<std::string>{"create unique index `ux_code` on `t` (`code`)",
