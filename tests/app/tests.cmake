@@ -10,6 +10,7 @@ target_sources(unit_tests PRIVATE
   app/USettingsStoreTest.cpp
 )
 target_sources(db_tests PRIVATE
+  app/UAllTablesRunDbTest.cpp
   app/UHeadlessRunDbTest.cpp
   app/USshRunDbTest.cpp
 )

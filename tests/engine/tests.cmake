@@ -9,4 +9,6 @@ target_sources(unit_tests PRIVATE
 target_sources(db_tests PRIVATE
   engine/UDBWriterDbTest.cpp
   engine/UDateFormatDbTest.cpp
+  engine/UUniDBReaderDbTest.cpp
+  engine/UTableStructDbTest.cpp
 )

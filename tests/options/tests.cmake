@@ -5,4 +5,6 @@ target_sources(unit_tests PRIVATE
   options/UConvertTypeOptionsTest.cpp
 )
 target_sources(db_tests PRIVATE
+  options/USourceOptionsDbTest.cpp
+  options/UDestOptionsDbTest.cpp
 )

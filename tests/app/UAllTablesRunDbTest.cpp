@@ -1,0 +1,113 @@
+// A many-tables session whose destinations partly exist and partly are created by the run.
+#include "app/UMyIniFile.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "support/UTempDir.h"
+#include "support/UTestServers.h"
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace corvantis::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::unique_ptr<TUniConnection> Connect(const TServerSettings& server, const std::string& provider)
+{
+    auto connection = std::make_unique<TUniConnection>(provider);
+    connection->SetServer(server.host);
+    connection->SetPort(server.port);
+    connection->SetUsername(server.user);
+    connection->SetPassword(server.password);
+    connection->SetDatabase(server.database);
+    connection->Connect();
+    return connection;
+}
+
+std::vector<std::string> Rows(TUniConnection& connection, const std::string& sql)
+{
+    TUniQuery query(&connection);
+    query.SetSQL(sql);
+    query.Open();
+    std::vector<std::string> rows;
+    for (; !query.Eof(); query.Next()) {
+        std::string row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            row += (query.IsNull(i) ? std::string("<null>") : query.AsString(i)) + "|";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(AllTablesRun, CreatesMissingTablesAndFillsExistingOnes)
+{
+    CORVANTIS_REQUIRE_SERVERS();
+    const std::string name = RandomSchemaName();
+    const auto pgServer = *PostgresServer();
+    const auto myServer = *MysqlServer();
+    auto pg = Connect(pgServer, "PostgreSQL");
+    auto my = Connect(myServer, "MySQL");
+    pg->ExecSQL("create schema " + name);
+    my->ExecSQL("create database " + name + " character set utf8mb4");
+    struct TCleanup {
+        TUniConnection& pg;
+        TUniConnection& my;
+        std::string name;
+        ~TCleanup()
+        {
+            try {
+                pg.ExecSQL("drop schema if exists " + name + " cascade");
+                my.ExecSQL("drop database if exists " + name);
+            } catch (...) {
+            }
+        }
+    } cleanup{*pg, *my, name};
+
+    pg->ExecSQL("create table " + name + ".artist (artist_id int primary key, name varchar(120))");
+    pg->ExecSQL("insert into " + name + ".artist values (1, 'AC/DC'), (2, 'Ólafur Arnalds 🎹'), (3, null), (4, '')");
+    pg->ExecSQL("create table " + name + ".\"Sale Line\" (id bigint primary key, price numeric(12,2) not null, "
+                "sold_at timestamp, note text, flag boolean default false)");
+    pg->ExecSQL("insert into " + name + ".\"Sale Line\" values (9007199254740993, 12.34, '2024-02-29 13:14:15.007', "
+                "'quote '' and line\nbreak', true), (2, 0.10, null, null, false)");
+    pg->ExecSQL("create table " + name + ".genre (genre_id int primary key, name varchar(50))");
+    pg->ExecSQL("insert into " + name + ".genre select g, 'genre ' || g from generate_series(1, 25) g");
+    my->ExecSQL("create table " + name + ".genre (genre_id int primary key, name varchar(50))");
+
+    TTempDir dir;
+    const std::string session = dir.File("all.ula");
+    WriteFileAtomically(session, "[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                                 "DestType=TableSet\r\nSourceSchema=" + name +
+                                 "\r\nSelectedItems=artist,\"Sale Line\",genre\r\nDestSchema=" + name +
+                                 "\r\nLoadType=Replace\r\nTableMaps=-1;artist;To Be Created|-1;Sale Line;to be created|"
+                                 "-1;genre;genre\r\nErrorsToAllow=0\r\n");
+    std::string command = "env XDG_CONFIG_HOME=" + Quoted(dir.File("config")) + " XDG_DOCUMENTS_DIR=" +
+                          Quoted(dir.File("documents")) + " " + Quoted(CORVANTIS_EXE) + " session=" + Quoted(session) +
+                          " logfile=" + Quoted(dir.File("run.log"));
+    for (const std::string argument :
+         {"postgres_server=" + pgServer.host, "postgres_port=" + std::to_string(pgServer.port),
+          "postgres_username=" + pgServer.user, "postgres_password=" + pgServer.password,
+          "postgres_database=" + pgServer.database, "mysql_server=" + myServer.host,
+          "mysql_port=" + std::to_string(myServer.port), "mysql_username=" + myServer.user,
+          "mysql_password=" + myServer.password, "mysql_database=" + name})
+        command += " " + Quoted(argument);
+    const int status = std::system((command + " 2>/dev/null").c_str());
+    const std::string log = ReadTextFileIfExists(dir.File("run.log"));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_THAT(log, HasSubstr("] Succeeded 3 tables\r\n"));
+
+    EXPECT_EQ(Rows(*my, "select artist_id, name from " + name + ".artist order by 1"),
+              Rows(*pg, "select artist_id, name from " + name + ".artist order by 1"));
+    EXPECT_EQ(Rows(*my, "select id, price, sold_at, note, flag from " + name + ".`Sale Line` order by 1"),
+              (std::vector<std::string>{"2|0.10|<null>|<null>|0|",
+                                        "9007199254740993|12.34|2024-02-29 13:14:15.007000|quote ' and line\nbreak|1|"}));
+    EXPECT_EQ(Rows(*my, "select count(*) from " + name + ".genre"), std::vector<std::string>{"25|"});
+}
+
+}  // namespace
+}  // namespace corvantis::test
