@@ -51,6 +51,8 @@ bool EveryValue(const TSampleRows& rows, int index, TTest test)
 {
     bool any = false;
     for (const auto& row : rows) {
+        if (static_cast<std::size_t>(index) >= row.size())
+            continue;   // a short row has no value here
         const std::string& value = row[static_cast<std::size_t>(index)];
         if (value.empty() || IsNotApplicable(value))
             continue;
@@ -186,13 +188,17 @@ void TTableStruct::ReadSourceSampleForFieldTypes(const TSampleRows& rows)
         TFieldType& type = FieldTypes[column];
         bool memo = false;
         for (const auto& row : rows)
-            memo = memo || row[static_cast<std::size_t>(index)].size() >= kMemoLength;
+            memo = memo || (static_cast<std::size_t>(index) < row.size() &&
+                            row[static_cast<std::size_t>(index)].size() >= kMemoLength);
         if (memo) {
             type = TFieldType::ftMemo;
             continue;
         }
         if (const std::string layout = FileDateLayout(rows, index); !layout.empty()) {
-            const bool fraction = m_dateParser->ToDisplayFormat(layout).find("ff") != std::string::npos;
+            // Fractions of a second are "ff..." in the layout; the database display forms name them
+            // otherwise ("US", "%f"), so the layout decides.
+            const bool fraction = layout.find("ff") != std::string::npos ||
+                                  m_dateParser->ToDisplayFormat(layout).find("ff") != std::string::npos;
             type = fraction ? TFieldType::ftTimeStamp : TFieldType::ftDateTime;
         } else if (EveryValue(rows, index, ReadsAsInteger<int>)) {
             type = TFieldType::ftInteger;
@@ -232,6 +238,7 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& statement)
     query.SetQueryRecCount(false);
     query.SetUniDirectional(true);
     query.SetFetchRows(1);
+    query.SetParamCheck(false);   // any statement, sent as written
     query.SetSQL(statement);
     query.Open();
     for (int i = 0; i < query.FieldCount(); ++i) {

@@ -39,6 +39,7 @@ TUniDBReader::TUniDBReader() : m_query(std::make_unique<TUniQuery>()), m_script(
     m_query->SetUniDirectional(true);
     m_query->SetQueryRecCount(true);
     m_query->SetReadOnly(true);
+    m_query->SetParamCheck(false);
     m_script->SetDataSet(m_query.get());
 }
 
@@ -68,6 +69,8 @@ void TUniDBReader::NewQuery()
     query->SetFetchRows(m_fetchRows);
     query->SetQueryRecCount(countRows);
     query->SetReadOnly(true);
+    // The source text reaches the server unchanged: ":name" is no parameter here.
+    query->SetParamCheck(false);
     m_query = std::move(query);
     m_script->SetDataSet(m_query.get());
 }
@@ -102,6 +105,7 @@ void TUniDBReader::Open()
     // Counting in the data-access layer happens in the reading snapshot; skip it where it cannot
     // be used, so that a statement is never counted twice.
     m_query->SetQueryRecCount(!IsPivot(Statement) && m_helper && m_helper->CanUseRecordCount(m_connection, Statement));
+    m_openedStatement = Statement;
     RunScript(Statement);
     FillFieldNames();
     CountRecords();
@@ -123,14 +127,15 @@ void TUniDBReader::OpenFirst(int rows)
     m_query->SetUniDirectional(true);
     m_query->SetQueryRecCount(false);
     m_query->SetSQL(m_limitedStatement);
+    m_openedStatement = m_limitedStatement;
     try {
         m_query->Open();
     } catch (const std::exception& e) {
-        // A freshly prepared statement can fail once this way and succeed on the second run.
+        // A freshly prepared statement can fail once this way and succeed on the second run; any
+        // other failure is the source's and must not read as an empty table.
         if (Trim(e.what()) != "Invalid expression")
-            LogDebug(std::string("TUniDBReader.OpenFirst: ") + e.what());
-        else
-            m_query->Open();
+            throw;
+        m_query->Open();
     }
     FillFieldNames();
     CountRecords();
@@ -146,28 +151,47 @@ void TUniDBReader::FillFieldNames()
 
 void TUniDBReader::CountRecords()
 {
-    if (m_helper && m_helper->CanUseRecordCount(m_connection, Statement) && m_query->Active()) {
+    // The statement that was opened: OpenFirst counts the rows its limited form serves.
+    const std::string& statement = m_openedStatement.empty() ? Statement : m_openedStatement;
+    if (m_helper && m_helper->CanUseRecordCount(m_connection, statement) && m_query->Active()) {
         const long long count = m_query->RecordCount();
         if (count >= 0) {
             SetRecordCountValue(count);
             return;
         }
     }
-    const std::string countSql = "select count(1) from (" + Statement + ") a";
+    const std::string countSql = "select count(1) from (" + statement + ") a";
+    // On PostgreSQL the rows may be read inside a transaction: a failing count must not abort it,
+    // or the rows that follow could not be read any more.
+    const bool savepoint = m_connection && m_connection->IsPostgreSQL() && m_connection->InTransaction();
     try {
+        if (savepoint)
+            m_connection->ExecSQL("SAVEPOINT corvantis_count");
         TUniQuery counter(m_connection);
+        counter.SetParamCheck(false);
         counter.SetSQL(countSql);
         counter.Open();
         SetRecordCountValue(counter.Eof() ? 0 : counter.Field(0).AsLargeInt());
+        counter.Close();
+        if (savepoint)
+            m_connection->ExecSQL("RELEASE SAVEPOINT corvantis_count");
     } catch (const std::exception& e) {
         LogDebug("count query error: " + countSql + std::string(kCrLf) + e.what());
         SetRecordCountValue(-1);
+        if (savepoint) {
+            try {
+                m_connection->ExecSQL("ROLLBACK TO SAVEPOINT corvantis_count");
+            } catch (const std::exception& rollback) {
+                LogDebug(std::string("count query rollback error: ") + rollback.what());
+            }
+        }
     }
 }
 
 void TUniDBReader::Close()
 {
     FieldNameList().clear();
+    m_openedStatement.clear();
     m_query->Close();
     SetRecordCountValue(0);
 }

@@ -83,6 +83,7 @@ private:
     TUniConnection* m_connection = nullptr;   // non-owning
     int m_fetchRows = 50;
     std::string m_limitedStatement;
+    std::string m_openedStatement;   // the statement of the last open, counted by CountRecords
 };
 
 }  // namespace corvantis

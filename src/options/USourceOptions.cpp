@@ -96,7 +96,8 @@ void TSourceOptions::Refresh()
     for (int i = 0; i < m_reader->FieldCount(); ++i)
         OriginColumnNames.push_back(m_reader->FieldName(i));
     const long long rows = count < 0 ? kSampleRowCount : std::min<long long>(count, kSampleRowCount);
-    m_reader->GotoIndex(1);
+    // The open positions on the first row. No GotoIndex here: OpenFirst keeps the record index of
+    // an earlier run, and an empty table would then read as "Query is end".
     for (long long row = 0; row < rows && m_reader->HasNext(); ++row) {
         TSampleRow values;
         for (int i = 0; i < m_reader->FieldCount(); ++i)

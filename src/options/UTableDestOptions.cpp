@@ -122,8 +122,8 @@ void TTableDestOptions::Refresh()
     m_tableStruct.Clear();
     if (Trim(m_table.DestTable).empty())
         return;
-    if (!m_tableStruct.Factory())
-        m_tableStruct.SetFactory(&TargetDBObjectFactory());
+    // The target side as published now (a new logon replaces it).
+    m_tableStruct.SetFactory(&TargetDBObjectFactory());
     m_tableStruct.SchemaName = m_schema.DestSchema;
     m_tableStruct.TableName = m_table.DestTable;
     m_tableStruct.ImportMode = m_table.LoadType;
@@ -162,9 +162,9 @@ void TTableDestOptions::PrepareWriter()
         SetDataWriter(m_sqlWriter.get());
         return;
     }
-    if (!m_dbWriter) {
+    TDBObjectFactory& factory = TargetDBObjectFactory();
+    if (!m_dbWriter || static_cast<TUniDBWriter&>(*m_dbWriter).Connection() != &factory.GetConnection()) {
         // The writer class follows the destination connection's database type.
-        TDBObjectFactory& factory = TargetDBObjectFactory();
         auto writer = TRttiUtil::CreateAs<TUniDBWriter>(QualifiedClassName(factory.GetTypeName(), "Writer"), "TDBWriter");
         writer->SetConnection(&factory.GetConnection());
         m_dbWriter = std::move(writer);

@@ -1,0 +1,79 @@
+// Both database sides published as the process objects: a PostgreSQL source and a MariaDB target,
+// each connected to its test server, with a PostgreSQL schema and a MariaDB database of their own.
+#pragma once
+
+#include "app/UProcessObjects.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "support/UTestServers.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace corvantis::test {
+
+// The message of the exception the action raises ("" when it raises none).
+inline std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+class TDbSidesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CORVANTIS_REQUIRE_SERVERS();
+        m_name = RandomSchemaName();
+        m_source = Connected("Postgres", *PostgresServer());
+        m_target = Connected("Mysql", *MysqlServer());
+        Pg().ExecSQL("create schema " + m_name);
+        My().ExecSQL("create database " + m_name + " character set utf8mb4");
+        TProcessObjects objects;
+        objects.sourceDB = m_source.get();
+        objects.targetDB = m_target.get();
+        PublishProcessObjects(objects);
+    }
+
+    void TearDown() override
+    {
+        PublishProcessObjects({});
+        if (m_source)
+            Pg().ExecSQL("drop schema if exists " + m_name + " cascade");
+        if (m_target)
+            My().ExecSQL("drop database if exists " + m_name);
+    }
+
+    TUniConnection& Pg() { return m_source->GetConnection(); }
+    TUniConnection& My() { return m_target->GetConnection(); }
+    TDBObjectFactory& SourceFactory() { return *m_source; }
+    TDBObjectFactory& TargetFactory() { return *m_target; }
+    const std::string& Name() const { return m_name; }
+
+private:
+    static std::unique_ptr<TDBObjectFactory> Connected(const std::string& type, const TServerSettings& server)
+    {
+        auto factory = std::make_unique<TDBObjectFactory>(type);
+        TUniConnection& connection = factory->GetConnection();
+        connection.SetServer(server.host);
+        connection.SetPort(server.port);
+        connection.SetUsername(server.user);
+        connection.SetPassword(server.password);
+        connection.SetDatabase(server.database);
+        connection.Connect();
+        return factory;
+    }
+
+    std::string m_name;
+    std::unique_ptr<TDBObjectFactory> m_source;
+    std::unique_ptr<TDBObjectFactory> m_target;
+};
+
+}  // namespace corvantis::test
