@@ -70,6 +70,12 @@ TPartRowDataReader::TPartRowDataReader(TDataReader& inner, long long firstRow, l
 {
 }
 
+bool TPartRowDataReader::HasNext()
+{
+    const long long index = RecordIndex();
+    return index >= 1 && index <= m_rowLimit && Inner().HasNext();
+}
+
 long long TPartRowDataReader::RecordCount() const
 {
     const long long inner = Inner().RecordCount();

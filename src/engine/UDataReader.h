@@ -104,6 +104,8 @@ private:
 };
 
 // A window of rows: skip firstRow - 1 rows, then at most rowLimit rows.
+// HasNext holds only inside the window (after GotoIndex(1) has skipped the first rows), so the
+// limit also stands when the count is unknown (-1) and an empty window serves no row at all.
 class TPartRowDataReader : public TFilterDataReader {
 public:
     TPartRowDataReader(TDataReader& inner, long long firstRow, long long rowLimit);
@@ -111,6 +113,7 @@ public:
     std::string ClassName() const override { return "TPartRowDataReader"; }
     long long RecordIndex() const override { return Inner().RecordIndex() - m_firstRow + 1; }
     void GotoIndex(long long index) override { Inner().GotoIndex(index + m_firstRow - 1); }
+    bool HasNext() override;
     long long RecordCount() const override;
 
 private:

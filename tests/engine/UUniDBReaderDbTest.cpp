@@ -212,14 +212,28 @@ TEST_F(UniDBReaderDb, RowWindowSkipsThenLoads)
         window.GotoIndex(1);
         EXPECT_EQ(window.RecordIndex(), 1);
         EXPECT_EQ(window.FilteredValue(0), "4");
-        // The conversion loop stops once the record index passes the count.
-        std::vector<std::string> values;
-        for (; window.HasNext() && window.RecordIndex() <= window.RecordCount(); window.Next())
-            values.push_back(window.FilteredValue(0));
+        // The window ends by itself, whatever the loop checks besides.
+        const auto values = FirstColumn(window);
         EXPECT_EQ(values.size(), static_cast<std::size_t>(c.count));
         EXPECT_EQ(values.empty() ? std::string() : values.back(), c.last);
         window.Close();
     }
+
+    // An empty window that is never positioned serves none of the rows it would skip.
+    TPartRowDataReader empty(*reader, 4, 0);
+    empty.Open();
+    EXPECT_FALSE(empty.HasNext());
+    empty.Close();
+
+    // An unknown count stays unknown, and the limit still holds.
+    auto uncounted = Reader("Query", "select a, a from (select 1 as a union all select 2 union all select 3 "
+                                     "union all select 4) s order by 1", &My());
+    TPartRowDataReader window(*uncounted, 2, 2);
+    window.Open();
+    EXPECT_EQ(window.RecordCount(), -1);
+    window.GotoIndex(1);
+    EXPECT_EQ(FirstColumn(window), (std::vector<std::string>{"2", "3"}));
+    window.Close();
 }
 
 }  // namespace
