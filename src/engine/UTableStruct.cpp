@@ -5,6 +5,7 @@
 #include "app/UStrUtils.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UUniQuery.h"
+#include "db/UUniScript.h"
 #include "dialect/UDBDictionary.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UDateFormatParser.h"
@@ -239,8 +240,12 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const std::string& statement)
     query.SetUniDirectional(true);
     query.SetFetchRows(1);
     query.SetParamCheck(false);   // any statement, sent as written
-    query.SetSQL(statement);
-    query.Open();
+    // A source text of several statements runs like the reader runs it: the leading ones first,
+    // the fields are those of the last one.
+    TUniScript script(&m_factory->GetConnection());
+    script.SetDataSet(&query);
+    script.SetSQL(statement);
+    script.Execute();
     for (int i = 0; i < query.FieldCount(); ++i) {
         ColumnNames.push_back(query.FieldName(i));
         SelectedColumnNames.push_back(query.FieldName(i));

@@ -172,5 +172,14 @@ TEST_F(SourceOptionsDb, AnEmptyNextTableRefreshesAfterAConvertedOne)
     EXPECT_TRUE(set.SourceOptions().SampleRows.empty());
 }
 
+TEST_F(SourceOptionsDb, AQueryOfSeveralStatementsIsDescribedAndReadByItsLast)
+{
+    TQuerySourceOptions query;
+    query.SetSql("set search_path to " + Name() + ";\r\nselect d, id from t where id < 3 order by id;");
+    query.PrepareConvert();
+    EXPECT_EQ(query.FieldTypeListText(), "d=ftDate\r\nid=ftInteger\r\n");
+    EXPECT_EQ(ReadAll(query.GetDataReader()), (std::vector<TNames>{{"2020-01-01", "1"}, {"2020-01-02", "2"}}));
+}
+
 }  // namespace
 }  // namespace corvantis::test
