@@ -123,7 +123,14 @@ bool TSourceOptions::AllColumnsSelected() const
 {
     if (!SelectedColumnNames.empty())
         return Trim(Join(SelectedColumnNames, "\r\n")) == Trim(Join(OriginColumnNames, "\r\n"));
-    return SelectedColumns.size() == OriginColumnNames.size();
+    // Positions alone: every column, and in source order (a reordered selection needs the wrapper).
+    if (SelectedColumns.size() != OriginColumnNames.size())
+        return false;
+    for (std::size_t i = 0; i < SelectedColumns.size(); ++i) {
+        if (SelectedColumns[i] != static_cast<int>(i))
+            return false;
+    }
+    return true;
 }
 
 TDataReader& TSourceOptions::GetDataReader()

@@ -125,6 +125,11 @@ TEST_F(SourceOptionsDb, StoredColumnsAreTheOnlyOnesRead)
     EXPECT_EQ(reader.FieldName(0), "");   // closed: the inner reader has no columns now
     ASSERT_EQ(queried.size(), 15u);
     EXPECT_EQ(queried.front(), (TNames{"2020-01-01", "1"}));
+
+    // Positions without names (older sessions) keep their order too.
+    query.SelectedColumnNames.clear();
+    query.SelectedColumns = {2, 1, 0};
+    EXPECT_EQ(ReadAll(query.GetDataReader()).front(), (TNames{"2020-01-01", "name 1", "1"}));
 }
 
 TEST_F(SourceOptionsDb, ManyToManyReadsEveryColumnOfTheNextTableUnlessMapped)
