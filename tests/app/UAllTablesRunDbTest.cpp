@@ -88,7 +88,7 @@ TEST(AllTablesRun, CreatesMissingTablesAndFillsExistingOnes)
     std::string command = "env XDG_CONFIG_HOME=" + Quoted(dir.File("config")) + " XDG_DOCUMENTS_DIR=" +
                           Quoted(dir.File("documents")) + " " + Quoted(CORVANTIS_EXE) + " session=" + Quoted(session) +
                           " logfile=" + Quoted(dir.File("run.log"));
-    for (const std::string argument :
+    for (const std::string& argument :
          {"postgres_server=" + pgServer.host, "postgres_port=" + std::to_string(pgServer.port),
           "postgres_username=" + pgServer.user, "postgres_password=" + pgServer.password,
           "postgres_database=" + pgServer.database, "mysql_server=" + myServer.host,
