@@ -411,6 +411,9 @@ void TConvertSessionExecutor::RunItems()
             m_item.Misc = &m_session->Misc();
             itemName = m_item.SourceOptions->GetSourceCaption();
         } catch (const std::exception& e) {
+            // The result record names this item, not the one before it.
+            if (m_batchOutputer)
+                m_batchOutputer->SetItemName(itemName);
             ReportFailure("ConvertSession.ConfigOne(" + std::to_string(i) + ")", e.what());
             m_failedItems.push_back(itemName);
             ++m_notRun;

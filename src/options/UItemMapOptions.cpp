@@ -35,6 +35,82 @@ TItemMapItems ItemsFromTableMaps(const std::string& value)
     return items;
 }
 
+// Splits a FieldsMaps value at the commas outside double quotes (blanks stay inside the items).
+// Answers false when a quote stands where a quoted item cannot have one.
+bool SplitQuotedCommaList(std::string_view text, std::vector<std::string>& items)
+{
+    items.clear();
+    std::size_t i = 0;
+    while (true) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        std::string item;
+        if (i < text.size() && text[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        item += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                item += text[i++];
+            }
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+                ++i;
+            if (!closed || (i < text.size() && text[i] != ','))
+                return false;
+        } else {
+            while (i < text.size() && text[i] != ',') {
+                if (text[i] == '"')
+                    return false;
+                item += text[i++];
+            }
+            item = Trim(item);
+        }
+        items.push_back(std::move(item));
+        if (i >= text.size())
+            break;
+        ++i;   // the comma
+    }
+    return true;
+}
+
+// The FieldsMaps lines of a stored value. The profile reader drops one pair of enclosing quotes,
+// which files of earlier versions did not protect against ("a=...","b=..." reads as a=...","b=...):
+// such a value is read with its quotes put back; a value that still does not parse loses every
+// quote and is split at every comma.
+std::vector<std::string> FieldsMapsLines(const std::string& value)
+{
+    std::vector<std::string> items;
+    if (Trim(value).empty())
+        return items;
+    if (SplitQuotedCommaList(value, items) || SplitQuotedCommaList("\"" + value + "\"", items))
+        return items;
+    std::string plain;
+    for (const char c : value) {
+        if (c != '"')
+            plain += c;
+    }
+    items.clear();
+    for (const auto& part : Split(plain, ','))
+        items.push_back(Trim(part));
+    return items;
+}
+
+// A value that starts and ends with the same quote gets one more pair, which the profile reader removes.
+std::string ProtectEnclosingQuotes(const std::string& value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return "\"" + value + "\"";
+    return value;
+}
+
 }  // namespace
 
 void SetDestTableCreatorHook(TDestTableCreatorHook hook) { CreatorHook() = std::move(hook); }
@@ -83,7 +159,7 @@ void TNToNItemMapOptions::SaveToFile(const std::string& fileName, const std::str
         fieldMaps.push_back(name + "=" + map);
     TIniFile ini(fileName);
     ini.WriteString(section, "TableMaps", BarListToText(maps));
-    ini.WriteString(section, "FieldsMaps", CommaListToText(fieldMaps));
+    ini.WriteString(section, "FieldsMaps", ProtectEnclosingQuotes(CommaListToText(fieldMaps)));
     ini.UpdateFile();
 }
 
@@ -102,7 +178,7 @@ void TNToNItemMapOptions::LoadFromFile(const std::string& fileName, const std::s
     }
     // Quote-aware: formats with commas or blanks inside a field-map string survive.
     FieldsMaps.Clear();
-    for (const auto& line : CommaListFromText(NormalizeMapValue(ini.ReadString(section, "FieldsMaps", "")))) {
+    for (const auto& line : FieldsMapsLines(NormalizeMapValue(ini.ReadString(section, "FieldsMaps", "")))) {
         const std::size_t eq = line.find('=');
         if (eq != std::string::npos)
             FieldsMaps.SetValue(line.substr(0, eq), line.substr(eq + 1));
@@ -181,7 +257,11 @@ void TNToNItemMapOptions::ConfigOne(int k)
     const std::string source = item.SourceItem;
     std::string dest = item.DestItem;
     auto& sourceSet = dynamic_cast<TNItemSourceSetOptions&>(SourceSet());
-    sourceSet.SelectItem(sourceSet.IndexOfItem(source));
+    const int sourceIndex = sourceSet.IndexOfItem(source);
+    if (sourceIndex < 0)
+        throw EConvertError("TNToNItemMapOptions.ConfigOne(" + std::to_string(k) + "): source item " + source +
+                            " is not among the selected items");
+    sourceSet.SelectItem(sourceIndex);
     if (EqualsIgnoreCase(Trim(dest), kToBeCreated) || Trim(dest).empty())
         dest = sourceSet.Choice().TranslateName(source);
     try {

@@ -305,5 +305,76 @@ TEST_F(HeadlessRun, CommandLineFilesAndExitCodes)
     EXPECT_THAT(m_stderr, Not(HasSubstr("not it")));
 }
 
+TEST_F(HeadlessRun, LogonArgumentsOverrideTheSessionAndOnlyTheSessionRuns)
+{
+    CreatePeople("people", 1, 4);
+    CreateMyPeople("people");
+    // Logon sections that cannot work: the arguments name servers, so both sides use the arguments.
+    const std::string session = Session(
+        "over.uld", TableSession("people", "people", "1") +
+                        "[SourceDB]\r\nSavePassword=1\r\nPasswordEncrypted=1\r\nPassword=B01C000CB84FEB3A\r\n"
+                        "DBType=Postgres\r\nServer=nowhere.invalid\r\nPort=1\r\nUsername=nobody\r\nDatabase=none\r\n"
+                        "[TargetDB]\r\nSavePassword=1\r\nPasswordEncrypted=1\r\nPassword=C671E83E638CBF48\r\n"
+                        "DBType=Mysql\r\nServer=nowhere.invalid\r\nPort=1\r\nUsername=nobody\r\nDatabase=none\r\n");
+    const std::string script = m_dir.File("drop.sql");
+    WriteFileAtomically(script, "drop table " + m_name + ".people;\n");
+    EXPECT_EQ(Run({"SESSION=" + session, "LOGFILE=" + LogFile(), "sql=" + script}), 0) << m_log << m_stderr;
+    EXPECT_EQ(MyCount("people"), 4);
+    EXPECT_THAT(m_log, Not(HasSubstr("start execute sql.")));
+    EXPECT_EQ(PgFingerprint("people", "id").first, 4);   // the script did not run
+
+    // Without logon arguments the session's own sections are used, and they fail: exit code 3.
+    EXPECT_EQ(Run({"session=" + session, "logfile=" + LogFile()}, false), 3);
+}
+
+TEST_F(HeadlessRun, PasswordWithBlanksArrivesWhole)
+{
+    CreatePeople("people", 1, 2);
+    CreateMyPeople("people");
+    const std::string user = "u" + m_name.substr(0, 20);
+    const std::string password = "my secret  word";
+    struct TDropUser {
+        TUniConnection* my;
+        std::string user;
+        ~TDropUser()
+        {
+            for (const char* host : {"%", "localhost"})
+                my->ExecSQL("drop user if exists '" + user + "'@'" + host + "'");
+        }
+    } dropUser{m_my.get(), user};
+    for (const char* host : {"%", "localhost"}) {
+        m_my->ExecSQL("create user '" + user + "'@'" + host + "' identified by '" + password + "'");
+        m_my->ExecSQL("grant all on " + m_name + ".* to '" + user + "'@'" + host + "'");
+    }
+    const std::string session = Session("pw.uld", TableSession("people", "people", "1"));
+    // The test passes each argument single-quoted, as a shell script would: the quotes never arrive.
+    std::vector<std::string> arguments = {"session=" + session, "logfile=" + LogFile(), "mysql_username=" + user,
+                                          "mysql_password=" + password};
+    for (const auto& argument : LogonArguments())
+        arguments.push_back(argument);
+    EXPECT_EQ(Run(arguments, false), 0) << m_log << m_stderr;
+    EXPECT_EQ(MyCount("people"), 2);
+    EXPECT_THAT(m_log + m_stderr, Not(HasSubstr(password)));
+
+    arguments[3] = "mysql_password=my secret word";
+    EXPECT_EQ(Run(arguments, false), 3);
+}
+
+TEST_F(HeadlessRun, HelpPrintsTheUsageWithExitCodes)
+{
+    const std::string command = Quoted(CORVANTIS_EXE) + " --help 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[512];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_THAT(out, HasSubstr("Usage: corvantis"));
+    EXPECT_THAT(out, HasSubstr("Exit codes:\n  0  everything ran\n"));
+    EXPECT_THAT(out, HasSubstr("  3  logon or the parameters failed\n"));
+}
+
 }  // namespace
 }  // namespace corvantis::test

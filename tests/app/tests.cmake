@@ -1,6 +1,8 @@
 target_sources(unit_tests PRIVATE
   app/UAppTest.cpp
   app/UClassCreatorsTest.cpp
+  app/UCmdLineProcessorTest.cpp
+  app/UConvertSessionTest.cpp
   app/UConvertSessionObjectFactoryTest.cpp
   app/UDBConvertObjectFactoryTest.cpp
   app/UIniCodecTest.cpp

@@ -5,9 +5,11 @@ target_sources(unit_tests PRIVATE
   engine/UNumberFormatParserTest.cpp
   engine/UBadFileCreatorTest.cpp
   engine/UDataReaderTest.cpp
+  engine/UConvertOutputerTest.cpp
 )
 target_sources(db_tests PRIVATE
   engine/UDBWriterDbTest.cpp
+  engine/UConvertSessionExecutorDbTest.cpp
   engine/UDateFormatDbTest.cpp
   engine/UUniDBReaderDbTest.cpp
   engine/UTableStructDbTest.cpp
