@@ -5,6 +5,7 @@
 #include "app/UDBConvertObjectFactory.h"
 #include "app/UClassCreators.h"
 #include "app/UDBToDBSessionObjectFactory.h"
+#include "app/UDestTableCreation.h"
 #include "app/UMyIniFile.h"
 #include "app/UProcessObjects.h"
 #include "app/USettingsStore.h"
@@ -53,6 +54,7 @@ protected:
         m_pgConvert = std::make_unique<TDBConvertObjectFactory>(&m_pg->GetConnection());
         m_myConvert = std::make_unique<TDBConvertObjectFactory>(&m_my->GetConnection());
         PublishProcessObjects({&m_sessionFactory, m_pg.get(), m_my.get(), m_pgConvert.get(), m_myConvert.get()});
+        InstallDestTableCreation();
         TTaskSession::SetSettingsStore(&m_store);
         const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
         m_savedDocuments = documents ? documents : "";
@@ -210,6 +212,17 @@ TEST_F(ConvertSessionExecutorDb, WriteErrorsGoToTheRejectedRowFile)
     EXPECT_THAT(bad, HasSubstr("\"4\",\"far too long 4\"\r\n"));
     EXPECT_THAT(bad, HasSubstr("\"12\",\"far too long 12\"\r\n"));
     EXPECT_THAT(bad, Not(HasSubstr("ok1")));
+}
+
+TEST_F(ConvertSessionExecutorDb, ToBeCreatedInAnyLetterCaseCreatesTheTable)
+{
+    Table("a", 3);
+    m_pg->GetConnection().ExecSQL("create table " + m_name + ".fresh (id int primary key, code text)");
+    m_pg->GetConnection().ExecSQL("insert into " + m_name + ".fresh values (1, 'one'), (2, 'two')");
+    const std::string log = Execute("new.ula", ManyTables("-1;a;a|-1;fresh;to be CREATED", "a,fresh"));
+    EXPECT_EQ(MyCount("a"), 3);
+    EXPECT_EQ(MyCount("fresh"), 2) << log;
+    EXPECT_TRUE(m_executor->FailedItems().empty()) << log;
 }
 
 }  // namespace
