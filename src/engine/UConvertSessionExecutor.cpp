@@ -47,6 +47,12 @@ bool TConvertItem::IsLastItem() const { return !DestOptions || !DestOptions->Mul
 
 void TConvertItem::Prepare()
 {
+    if (!SourceOptions) {
+        // A reader and a writer given directly, without options behind them, are used as they are.
+        if (!Reader || !Writer)
+            throw EConvertError("TConvertItem.Prepare: no source options");
+        return;
+    }
     LogDebug("TGridDataConverter.Init ConvertItem.Prepare");
     LogDebug("SourceOptions.PrepareConvert");
     CmdLine().LogInfo("SourceOptions.PrepareConvert");
@@ -96,7 +102,8 @@ void TConvertItem::DoAfterDataReaderOpen()
         std::snprintf(text, sizeof text,
                       "ReadColumnCount: %d > WriteColumnCount: %d, SourceOptions.SelectedColumnCount: %d, "
                       "SourceOptions.OriginColumnCount: %d. ",
-                      readCount, writeCount, SourceOptions->SelectedColumnCount(), SourceOptions->OriginColumnCount());
+                      readCount, writeCount, SourceOptions ? SourceOptions->SelectedColumnCount() : readCount,
+                      SourceOptions ? SourceOptions->OriginColumnCount() : readCount);
         throw EConvertError(text);
     }
 }

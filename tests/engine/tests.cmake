@@ -6,6 +6,7 @@ target_sources(unit_tests PRIVATE
   engine/UBadFileCreatorTest.cpp
   engine/UDataReaderTest.cpp
   engine/UConvertOutputerTest.cpp
+  engine/UGridDataConverterTest.cpp
 )
 target_sources(db_tests PRIVATE
   engine/UDBWriterDbTest.cpp
