@@ -12,6 +12,7 @@
 #include "engine/UConvertSessionExecutor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace corvantis {
@@ -61,6 +62,27 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
     }
     return out;
 }
+
+// The run log: a line that cannot be appended is reported once on standard error and the run goes on.
+class TRunLogAppender : public TFileLogAppender {
+public:
+    using TFileLogAppender::TFileLogAppender;
+    void Append(const std::string& line) override
+    {
+        if (FileName().empty())
+            return;
+        try {
+            TFileLogAppender::Append(line);
+        } catch (const std::exception& e) {
+            if (!m_failureReported)
+                std::fprintf(stderr, "corvantis: cannot write the run log: %s\n", e.what());
+            m_failureReported = true;
+        }
+    }
+
+private:
+    bool m_failureReported = false;
+};
 
 }  // namespace
 
@@ -163,7 +185,7 @@ TRunResult TCmdLineProcessor::Run()
         if (!folder.empty())
             std::filesystem::create_directories(folder, error);
     }
-    m_runLog = std::make_unique<TFileLogAppender>(m_logFileName);
+    m_runLog = std::make_unique<TRunLogAppender>(m_logFileName);
     m_runLog->SetInfoThreshold();
     RunLog().AddAppender(m_runLog.get());
     try {

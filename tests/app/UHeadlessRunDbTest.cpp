@@ -376,5 +376,23 @@ TEST_F(HeadlessRun, HelpPrintsTheUsageWithExitCodes)
     EXPECT_THAT(out, HasSubstr("  3  logon or the parameters failed\n"));
 }
 
+TEST_F(HeadlessRun, UnwritableLogIsReportedOnceAndTheRunGoesOn)
+{
+    CreatePeople("people", 1, 6);
+    CreateMyPeople("people");
+    const std::string session = Session("log.uld", TableSession("people", "people", "1"));
+    const std::string folder = m_dir.File("a folder");
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(Run({"session=" + session, "logfile=" + folder}), 0) << m_stderr;
+    EXPECT_EQ(MyCount("people"), 6);
+    const auto once = [&](const std::string& text) {
+        const std::size_t first = m_stderr.find(text);
+        return first != std::string::npos && first == m_stderr.rfind(text);
+    };
+    EXPECT_TRUE(once("cannot write the run log")) << m_stderr;
+    EXPECT_TRUE(once("cannot write the log file")) << m_stderr;
+    EXPECT_THAT(m_stderr, HasSubstr("(exit code 0)"));
+}
+
 }  // namespace
 }  // namespace corvantis::test
