@@ -1,5 +1,6 @@
 // Session files run through the corvantis executable against the real servers.
 #include "app/UMyIniFile.h"
+#include "db/UPasswordCipher.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "support/UTempDir.h"
@@ -392,6 +393,26 @@ TEST_F(HeadlessRun, UnwritableLogIsReportedOnceAndTheRunGoesOn)
     EXPECT_TRUE(once("cannot write the run log")) << m_stderr;
     EXPECT_TRUE(once("cannot write the log file")) << m_stderr;
     EXPECT_THAT(m_stderr, HasSubstr("(exit code 0)"));
+}
+
+TEST_F(HeadlessRun, LogonSectionsWithEncryptedPasswordsServeWithoutArguments)
+{
+    CreatePeople("people", 1, 3);
+    CreateMyPeople("people");
+    const auto section = [](const std::string& name, const std::string& type, const TServerSettings& server,
+                            const std::string& database) {
+        return "[" + name + "]\r\nSavePassword=1\r\nPasswordEncrypted=1\r\nPassword=" +
+               EncryptPassword(server.password, "80716") + "\r\nUseUnicode=1\r\nUseSSH=0\r\nDBType=" + type +
+               "\r\nServer=" + server.host + "\r\nPort=" + std::to_string(server.port) + "\r\nUsername=" +
+               server.user + "\r\nDatabase=" + database + "\r\n";
+    };
+    const std::string session =
+        Session("ini.uld", TableSession("people", "people", "1") + section("SourceDB", "Postgres", m_pgServer,
+                                                                          m_pgServer.database) +
+                               section("TargetDB", "Mysql", m_myServer, m_name));
+    EXPECT_EQ(Run({"session=" + session, "logfile=" + LogFile()}, false), 0) << m_log << m_stderr;
+    EXPECT_EQ(MyCount("people"), 3);
+    EXPECT_THAT(m_log, Not(HasSubstr(m_myServer.password)));
 }
 
 }  // namespace
