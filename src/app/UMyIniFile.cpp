@@ -290,7 +290,14 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     CheckWritable(key, value);
-    const std::string line = Trim(key) + "=" + std::string(value);
+    // Reading removes one pair of enclosing quotes (and surrounding blanks): such a value is
+    // written inside one more pair, so that every value reads back as it was written.
+    const bool enclosed = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                          value.back() == value.front();
+    const bool padded = !value.empty() && (static_cast<unsigned char>(value.front()) <= ' ' ||
+                                           static_cast<unsigned char>(value.back()) <= ' ');
+    const std::string stored = (enclosed || padded) ? "\"" + std::string(value) + "\"" : std::string(value);
+    const std::string line = Trim(key) + "=" + stored;
     TSpan span{};
     if (!FindSection(section, span)) {
         if (!m_lines.empty() && m_lines.back().ending.empty())

@@ -103,14 +103,6 @@ std::vector<std::string> FieldsMapsLines(const std::string& value)
     return items;
 }
 
-// A value that starts and ends with the same quote gets one more pair, which the profile reader removes.
-std::string ProtectEnclosingQuotes(const std::string& value)
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return "\"" + value + "\"";
-    return value;
-}
-
 }  // namespace
 
 void SetDestTableCreatorHook(TDestTableCreatorHook hook) { CreatorHook() = std::move(hook); }
@@ -159,7 +151,7 @@ void TNToNItemMapOptions::SaveToFile(const std::string& fileName, const std::str
         fieldMaps.push_back(name + "=" + map);
     TIniFile ini(fileName);
     ini.WriteString(section, "TableMaps", BarListToText(maps));
-    ini.WriteString(section, "FieldsMaps", ProtectEnclosingQuotes(CommaListToText(fieldMaps)));
+    ini.WriteString(section, "FieldsMaps", CommaListToText(fieldMaps));
     ini.UpdateFile();
 }
 

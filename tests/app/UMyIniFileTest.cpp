@@ -129,6 +129,22 @@ TEST(IniFile, RefusesLineBreaksAndDecodesWindows1252)
     EXPECT_EQ(TMyIniFile(file).ReadString("Load", "SourceTable", ""), "Stra\xC3\x9F" "e \xE2\x82\xAC");
 }
 
+TEST(IniFile, ValuesReadBackAsWrittenWhateverTheirQuotesAndBlanks)
+{
+    TTempDir dir;
+    const std::string file = dir.File("q.ini");
+    const std::string values[] = {"\"my table\",\"x,y\"", "'single'", " padded ", "\"", "plain", "a \"quoted\" word", ""};
+    {
+        TIniFile ini(file);
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            ini.WriteString("S", "K" + std::to_string(i), values[i]);
+        ini.UpdateFile();
+    }
+    const TMyIniFile ini(file);
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(ini.ReadString("S", "K" + std::to_string(i), "?"), values[i]) << values[i];
+}
+
 TEST(IniFile, DeleteKeyAndEraseSection)
 {
     TTempDir dir;
