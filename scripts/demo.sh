@@ -12,7 +12,7 @@ export CORVANTIS_SERVERS_DIR=${CORVANTIS_SERVERS_DIR:-/tmp/corvantis-demo-server
 export CORVANTIS_PG_PORT=${CORVANTIS_DEMO_PG_PORT:-55452} CORVANTIS_MY_PORT=${CORVANTIS_DEMO_MY_PORT:-53326}
 export CORVANTIS_SSH_PORT=${CORVANTIS_DEMO_SSH_PORT:-52232}
 work=$(mktemp -d /tmp/corvantis-demo-XXXXXX)
-trap 'scripts/servers.sh stop >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+trap '"$root/scripts/servers.sh" stop >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 scripts/servers.sh start
 # shellcheck disable=SC1091
 . "$CORVANTIS_SERVERS_DIR/env.sh"

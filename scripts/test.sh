@@ -11,7 +11,7 @@ scripts/build.sh
 # Ports of their own, so a developer's servers on the default ports keep running.
 export CORVANTIS_SERVERS_DIR=${CORVANTIS_SERVERS_DIR:-/tmp/corvantis-test-servers-$$}
 export CORVANTIS_PG_PORT=${CORVANTIS_TEST_PG_PORT:-55442} CORVANTIS_MY_PORT=${CORVANTIS_TEST_MY_PORT:-53316}
-trap 'scripts/servers.sh stop >/dev/null 2>&1 || true; rm -rf "$home"' EXIT
+trap '"$root/scripts/servers.sh" stop >/dev/null 2>&1 || true; rm -rf "$home"' EXIT
 home=$(mktemp -d /tmp/corvantis-test-home-XXXXXX)
 scripts/servers.sh start
 # shellcheck disable=SC1091
