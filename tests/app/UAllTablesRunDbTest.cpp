@@ -19,14 +19,7 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::unique_ptr<TUniConnection> Connect(const TServerSettings& server, const std::string& provider)
 {
-    auto connection = std::make_unique<TUniConnection>(provider);
-    connection->SetServer(server.host);
-    connection->SetPort(server.port);
-    connection->SetUsername(server.user);
-    connection->SetPassword(server.password);
-    connection->SetDatabase(server.database);
-    connection->Connect();
-    return connection;
+    return ConnectTestServer(provider, server);
 }
 
 std::vector<std::string> Rows(TUniConnection& connection, const std::string& sql)

@@ -22,14 +22,7 @@ using ::testing::Not;
 std::unique_ptr<TUniConnection> Connect(const TServerSettings& server, const std::string& provider,
                                         const std::string& database)
 {
-    auto connection = std::make_unique<TUniConnection>(provider);
-    connection->SetServer(server.host);
-    connection->SetPort(server.port);
-    connection->SetUsername(server.user);
-    connection->SetPassword(server.password);
-    connection->SetDatabase(database);
-    connection->Connect();
-    return connection;
+    return ConnectTestServer(provider, server, database);
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }

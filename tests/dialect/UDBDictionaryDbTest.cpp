@@ -26,14 +26,7 @@ using ::testing::Not;
 
 std::unique_ptr<TUniConnection> Connect(const std::string& provider, const test::TServerSettings& server)
 {
-    auto connection = std::make_unique<TUniConnection>(provider);
-    connection->SetServer(server.host);
-    connection->SetPort(server.port);
-    connection->SetUsername(server.user);
-    connection->SetPassword(server.password);
-    connection->SetDatabase(server.database);
-    connection->Connect();
-    return connection;
+    return test::ConnectTestServer(provider, server);
 }
 
 std::vector<std::pair<std::string, std::string>> Entries(const TNameValueList& list)

@@ -20,14 +20,7 @@ namespace {
 
 std::unique_ptr<TUniConnection> Connect(const std::string& provider, const test::TServerSettings& server)
 {
-    auto connection = std::make_unique<TUniConnection>(provider);
-    connection->SetServer(server.host);
-    connection->SetPort(server.port);
-    connection->SetUsername(server.user);
-    connection->SetPassword(server.password);
-    connection->SetDatabase(server.database);
-    connection->Connect();
-    return connection;
+    return test::ConnectTestServer(provider, server);
 }
 
 // A PostgreSQL schema and a MariaDB database of their own, dropped afterwards.

@@ -36,6 +36,19 @@ bool ServersRequired()
     return required && std::string(required) == "1";
 }
 
+std::unique_ptr<TUniConnection> ConnectTestServer(const std::string& provider, const TServerSettings& server,
+                                                  const std::string& database)
+{
+    auto connection = std::make_unique<TUniConnection>(provider);
+    connection->SetServer(server.host);
+    connection->SetPort(server.port);
+    connection->SetUsername(server.user);
+    connection->SetPassword(server.password);
+    connection->SetDatabase(database.empty() ? server.database : database);
+    connection->Connect();
+    return connection;
+}
+
 std::string RandomSchemaName()
 {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";

@@ -1,6 +1,9 @@
 // Connection settings of the throwaway test servers (scripts/servers.sh exports them).
 #pragma once
 
+#include "db/UUniConnection.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +22,11 @@ struct TServerSettings {
 // From CORVANTIS_PG_* / CORVANTIS_MY_*; empty when the variables are absent.
 std::optional<TServerSettings> PostgresServer();
 std::optional<TServerSettings> MysqlServer();
+
+// A connection to a test server, open; provider "PostgreSQL" or "MySQL". An empty database name
+// means the server's own test database.
+std::unique_ptr<TUniConnection> ConnectTestServer(const std::string& provider, const TServerSettings& server,
+                                                  const std::string& database = std::string());
 
 // "t_" + 12 random lower-case letters and digits: a schema or database name of its own per test.
 std::string RandomSchemaName();
