@@ -32,35 +32,21 @@ protected:
         m_name = RandomSchemaName();
         m_config = m_dir.File("config");
         setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        const auto my = *MysqlServer();
-        m_my.SetProviderName("MySQL");
-        m_my.SetServer(my.host);
-        m_my.SetPort(my.port);
-        m_my.SetUsername(my.user);
-        m_my.SetPassword(my.password);
-        m_my.SetDatabase(my.database);
-        m_my.Connect();
-        m_my.ExecSQL("create database " + m_name);
-        m_my.ExecSQL("create table " + m_name + ".n (id int primary key, label varchar(20))");
-        const auto pg = *PostgresServer();
-        m_pg.SetProviderName("PostgreSQL");
-        m_pg.SetServer(pg.host);
-        m_pg.SetPort(pg.port);
-        m_pg.SetUsername(pg.user);
-        m_pg.SetPassword(pg.password);
-        m_pg.SetDatabase(pg.database);
-        m_pg.Connect();
-        m_pg.ExecSQL("create schema " + m_name);
-        m_pg.ExecSQL("create table " + m_name + ".n as select g as id, 'label ' || g as label from generate_series(1, 500) g");
+        m_my = ConnectTestServer("MySQL", *MysqlServer());
+        m_my->ExecSQL("create database " + m_name);
+        m_my->ExecSQL("create table " + m_name + ".n (id int primary key, label varchar(20))");
+        m_pg = ConnectTestServer("PostgreSQL", *PostgresServer());
+        m_pg->ExecSQL("create schema " + m_name);
+        m_pg->ExecSQL("create table " + m_name + ".n as select g as id, 'label ' || g as label from generate_series(1, 500) g");
     }
 
     void TearDown() override
     {
         unsetenv("XDG_CONFIG_HOME");
-        if (m_my.Connected())
-            m_my.ExecSQL("drop database if exists " + m_name);
-        if (m_pg.Connected())
-            m_pg.ExecSQL("drop schema if exists " + m_name + " cascade");
+        if (m_my)
+            m_my->ExecSQL("drop database if exists " + m_name);
+        if (m_pg)
+            m_pg->ExecSQL("drop schema if exists " + m_name + " cascade");
     }
 
     // The session file: a table copy, the source logon direct, the target logon through the tunnel.
@@ -113,8 +99,8 @@ protected:
     TTempDir m_dir;
     std::string m_name;
     std::string m_config;
-    TUniConnection m_my;
-    TUniConnection m_pg;
+    std::unique_ptr<TUniConnection> m_my;
+    std::unique_ptr<TUniConnection> m_pg;
     std::string m_log;
     std::string m_stderr;
 };
@@ -143,7 +129,7 @@ TEST_F(SshRun, UnknownHostKeyIsRefusedHeadlessThenAnAcceptedKeyCarriesTheConvers
 
     EXPECT_EQ(Run(session), 0) << m_log << m_stderr;
     EXPECT_THAT(m_log, HasSubstr("] 500 records"));
-    TUniQuery count(&m_my);
+    TUniQuery count(m_my.get());
     count.SetSQL("select count(*) from " + m_name + ".n");
     count.Open();
     EXPECT_EQ(count.Field(0).AsLargeInt(), 500);
