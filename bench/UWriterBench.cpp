@@ -1,6 +1,6 @@
 // Copy speed of the MySQL write strategies against the psql | mariadb LOAD DATA pipe.
 //
-//   writer_bench <rows> [repeats]
+//   writer_bench <rows> [repeats] [modes: a comma list of pipe, values_array, loader]
 //
 // Builds a PostgreSQL table of <rows> mixed-type rows (kept between runs when it already has that
 // many), then copies it into MariaDB alternately through the pipe, values_array and loader, each
@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,8 @@ std::string SourceSelect()
     return "select " + names + " from bench_writers.src order by id";
 }
 
+// Per column, one md5 per block of 50,000 ids (a whole column in one aggregate would outgrow the
+// server's packet limit), joined.
 std::vector<std::string> Fingerprints(TUniConnection& connection, bool source)
 {
     std::vector<std::string> result;
@@ -129,10 +132,17 @@ std::vector<std::string> Fingerprints(TUniConnection& connection, bool source)
     for (const TColumn& column : kColumns) {
         const std::string sql =
             source ? std::string("select md5(string_agg(coalesce(") + column.pgRender +
-                         ", '~N~'), ',' order by id)) from bench_writers.src"
+                         ", '~N~'), ',' order by id)) from bench_writers.src group by id / 50000 order by id / 50000"
                    : std::string("select md5(group_concat(coalesce(") + column.myRender +
-                         ", '~N~') order by id separator ',')) from bench_writers.dst";
-        result.push_back(Scalar(connection, sql));
+                         ", '~N~') order by id separator ',')) from bench_writers.dst group by id div 50000 "
+                         "order by id div 50000";
+        TUniQuery query(&connection);
+        query.SetSQL(sql);
+        query.Open();
+        std::string blocks;
+        for (; !query.Eof(); query.Next())
+            blocks += query.AsString(0) + ",";
+        result.push_back(blocks);
     }
     return result;
 }
@@ -162,6 +172,19 @@ int OurCopy(const std::string& mode)
         table.FieldTypes[column.name] = column.type;
         if (*column.dateFormat)
             table.DateFormats.SetValue(column.name, column.dateFormat);
+    }
+    if (mode == "read") {   // the reading half alone, for comparison
+        TUniQuery query(pg.get());
+        query.SetUniDirectional(true);
+        query.SetFetchRows(kFetchRows);
+        query.SetSQL(SourceSelect());
+        query.Open();
+        std::size_t bytes = 0;
+        for (; !query.Eof(); query.Next())
+            for (int i = 0; i < query.FieldCount(); ++i)
+                bytes += query.IsNull(i) ? 0 : query.AsString(i).size();
+        std::fprintf(stderr, "read %zu bytes\n", bytes);
+        return 0;
     }
     TForcedWriter writer(mode);
     writer.SetConnection(my.get());
@@ -274,7 +297,17 @@ int main(int argc, char** argv)
     }
     std::cout << "rows: " << rows << ", repeats: " << repeats << "\n";
     std::map<std::string, std::vector<TRun>> runs;
-    const std::vector<std::string> modes = {"pipe", "values_array", "loader"};
+    std::vector<std::string> modes = {"pipe", "values_array", "loader"};
+    if (argc > 3) {   // a comma list, e.g. "pipe,loader"
+        modes.clear();
+        std::string list = argv[3];
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', start), list.size());
+            if (comma > start)
+                modes.push_back(list.substr(start, comma - start));
+            start = comma + 1;
+        }
+    }
     for (int repeat = 0; repeat < repeats; ++repeat) {
         for (const std::string& mode : modes) {
             {
@@ -298,8 +331,9 @@ int main(int argc, char** argv)
             seconds = std::min(seconds, run.seconds);
         return seconds;
     };
-    for (const char* mode : {"values_array", "loader"})
-        std::printf("%-13s best %.2f s, %.2f x the pipe (best %.2f s)\n", mode, best(mode), best("pipe") / best(mode),
+    for (const std::string& mode : modes)
+        if (mode != "pipe" && !runs["pipe"].empty())
+            std::printf("%-13s best %.2f s, %.2f x the pipe (best %.2f s)\n", mode.c_str(), best(mode), best("pipe") / best(mode),
                     best("pipe"));
     return 0;
 }

@@ -341,6 +341,7 @@ void TUniConnection::Disconnect() noexcept
 {
     if (!m_impl)
         return;
+    m_impl->pgFetchAhead = TPgFetchAhead{};
     m_impl->pg.reset();
     m_impl->my.reset();
     m_impl->pgTypes.clear();
@@ -370,11 +371,68 @@ std::string TUniConnection::ServerVersion() const
     return {};
 }
 
-PGconn* TUniConnection::TImpl::RequirePg() const
+PGconn* TUniConnection::TImpl::RequirePg()
 {
     if (!pg)
         throw EDatabaseError("Connection is not open");
+    SettlePgFetch();
     return pg.get();
+}
+
+void TUniConnection::TImpl::SendPgFetch(const std::string& cursorName, int rows)
+{
+    PGconn* conn = RequirePg();
+    const std::string sql = "FETCH " + std::to_string(rows) + " FROM " + cursorName;
+    if (PQsendQuery(conn, sql.c_str()) != 1)
+        ThrowPgError(conn, nullptr);
+    pgFetchAhead.sent = true;
+    pgFetchAhead.cursorName = cursorName;
+    pgFetchAhead.result.reset();
+    pgFetchAhead.error.clear();
+    pgFetchAhead.sqlState.clear();
+}
+
+void TUniConnection::TImpl::SettlePgFetch() noexcept
+{
+    if (!pgFetchAhead.sent || !pg)
+        return;
+    pgFetchAhead.sent = false;
+    PGconn* conn = pg.get();
+    PgResultPtr result{PQgetResult(conn)};
+    while (PGresult* extra = PQgetResult(conn))
+        PQclear(extra);
+    if (result && PQresultStatus(result.get()) == PGRES_TUPLES_OK) {
+        pgFetchAhead.result = std::move(result);
+        return;
+    }
+    try {
+        ThrowPgError(conn, result.get());
+    } catch (const EUniError& error) {
+        pgFetchAhead.error = error.what();
+        pgFetchAhead.sqlState = error.SqlState();
+    }
+    // The error text marks the fetch as failed for its cursor.
+    if (pgFetchAhead.error.empty())
+        pgFetchAhead.error = "Unknown PostgreSQL error";
+}
+
+PgResultPtr TUniConnection::TImpl::TakePgFetch(const std::string& cursorName)
+{
+    SettlePgFetch();
+    if (pgFetchAhead.cursorName != cursorName || (!pgFetchAhead.result && pgFetchAhead.error.empty()))
+        throw EDatabaseError("No fetch is waiting for cursor " + cursorName);
+    pgFetchAhead.cursorName.clear();
+    if (!pgFetchAhead.error.empty())
+        throw EUniError(std::exchange(pgFetchAhead.error, std::string()), 0, pgFetchAhead.sqlState);
+    return std::move(pgFetchAhead.result);
+}
+
+void TUniConnection::TImpl::DropPgFetch(const std::string& cursorName) noexcept
+{
+    if (pgFetchAhead.cursorName != cursorName)
+        return;
+    SettlePgFetch();
+    pgFetchAhead = TPgFetchAhead{};
 }
 
 MYSQL* TUniConnection::TImpl::RequireMy() const

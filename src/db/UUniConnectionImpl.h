@@ -31,6 +31,17 @@ struct TMyInfileState {
     std::string error;
 };
 
+// A FETCH a streaming query sent ahead so that the server works while the caller handles the
+// current block. Whoever uses the connection next settles it first (SettlePgFetch): the result is
+// kept for the cursor that asked for it, or its error, raised when that cursor takes it.
+struct TPgFetchAhead {
+    bool sent = false;
+    std::string cursorName;
+    PgResultPtr result;
+    std::string error;
+    std::string sqlState;
+};
+
 struct TUniConnection::TImpl {
     PgConnPtr pg;
     MyConnPtr my;
@@ -43,12 +54,20 @@ struct TUniConnection::TImpl {
     // Changes at every Connect, so prepared statements of an earlier session are not reused.
     std::uint64_t generation = 0;
     TMyInfileState infile;
+    TPgFetchAhead pgFetchAhead;
 
     // Statement helpers raising EUniError with the server's message.
     PgResultPtr PgExec(const std::string& sql, int paramCount = 0, const char* const* values = nullptr,
                        const int* lengths = nullptr, const int* formats = nullptr);
     void MyQuery(const std::string& sql);
-    PGconn* RequirePg() const;
+    // The PostgreSQL connection, ready for a statement: a FETCH sent ahead is settled first.
+    PGconn* RequirePg();
+    // Sends "FETCH rows FROM cursor" without waiting; TakePgFetch returns its result (raising its
+    // error). DropPgFetch settles and forgets a fetch of the cursor (the cursor is closing).
+    void SendPgFetch(const std::string& cursorName, int rows);
+    PgResultPtr TakePgFetch(const std::string& cursorName);
+    void DropPgFetch(const std::string& cursorName) noexcept;
+    void SettlePgFetch() noexcept;
     MYSQL* RequireMy() const;
 
     // The field type of a PostgreSQL column, domains resolved (one pg_type query per connection).

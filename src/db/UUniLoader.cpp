@@ -79,11 +79,11 @@ void TUniLoader::Begin(const std::string& schemaName, const std::string& tableNa
         if (!result || PQresultStatus(result.get()) != PGRES_COPY_IN)
             ThrowPgError(impl.pg.get(), result.get());
     } else {
+        // The handler is armed in Finish, so that rows of the next load can be gathered while an
+        // earlier loader (of the same connection) is still sending from another thread.
         impl.RequireMy();
-        impl.infile.name = MakeLoadName();
-        impl.infile.data = &m_buffer;
-        impl.infile.active = true;
-        m_statement = "LOAD DATA LOCAL INFILE '" + impl.infile.name + "' INTO TABLE " + table +
+        m_loadName = MakeLoadName();
+        m_statement = "LOAD DATA LOCAL INFILE '" + m_loadName + "' INTO TABLE " + table +
                       " CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\'"
                       " LINES TERMINATED BY '\\n' (" + columnList + ")";
     }
@@ -97,62 +97,82 @@ void TUniLoader::AppendEscaped(std::string& out, std::string_view value, bool bi
         AppendHexBytea(out, value);
         return;
     }
-    for (const char c : value) {
+    // Runs of plain characters are copied whole; only the five special ones are rewritten.
+    const char* const end = value.data() + value.size();
+    const char* run = value.data();
+    for (const char* p = run; p != end; ++p) {
+        const char c = *p;
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r' && c != '\0')
+            continue;
+        out.append(run, static_cast<std::size_t>(p - run));
+        run = p + 1;
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
-        case '\0':
+        default:
             // PostgreSQL text cannot hold NUL; the server's own error names the row.
             out += postgres ? "\\000" : "\\0";
             break;
-        default: out += c;
         }
     }
+    out.append(run, static_cast<std::size_t>(end - run));
+}
+
+std::string& TUniLoader::StartLine(std::size_t valueCount)
+{
+    if (!m_loading)
+        throw EDatabaseError("No load is running");
+    if (valueCount != m_columns.size())
+        throw EDatabaseError("Loader row has " + std::to_string(valueCount) + " values for " +
+                             std::to_string(m_columns.size()) + " columns");
+    // MySQL rows go straight into the load's buffer; PostgreSQL rows are sent line by line.
+    std::string& out = m_connection->IsPostgreSQL() ? m_line : m_buffer;
+    if (&out == &m_line)
+        m_line.clear();
+    return out;
+}
+
+void TUniLoader::EndLine(std::string& out)
+{
+    out += '\n';
+    if (&out == &m_line) {
+        PGconn* conn = m_connection->Impl().RequirePg();
+        if (PQputCopyData(conn, m_line.data(), static_cast<int>(m_line.size())) != 1) {
+            m_loading = false;
+            ThrowPgError(conn, nullptr);
+        }
+    }
+    ++m_rowsAppended;
 }
 
 void TUniLoader::AppendRow(const std::vector<std::optional<std::string>>& values)
 {
-    if (!m_loading)
-        throw EDatabaseError("No load is running");
-    if (values.size() != m_columns.size())
-        throw EDatabaseError("Loader row has " + std::to_string(values.size()) + " values for " +
-                             std::to_string(m_columns.size()) + " columns");
-    m_line.clear();
+    std::string& out = StartLine(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0)
-            m_line += '\t';
+            out += '\t';
         if (values[i])
-            AppendEscaped(m_line, *values[i], m_columns[i].binary);
+            AppendEscaped(out, *values[i], m_columns[i].binary);
         else
-            m_line += "\\N";
+            out += "\\N";
     }
-    m_line += '\n';
-    SendRow(m_line);
-    ++m_rowsAppended;
+    EndLine(out);
 }
 
 void TUniLoader::AppendRow(const std::vector<std::string>& values, const std::vector<bool>& nulls)
 {
-    std::vector<std::optional<std::string>> row;
-    row.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        row.push_back(i < nulls.size() && nulls[i] ? std::nullopt : std::optional<std::string>(values[i]));
-    AppendRow(row);
-}
-
-void TUniLoader::SendRow(const std::string& line)
-{
-    if (!m_connection->IsPostgreSQL()) {
-        m_buffer += line;
-        return;
+    std::string& out = StartLine(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += '\t';
+        if (i < nulls.size() && nulls[i])
+            out += "\\N";
+        else
+            AppendEscaped(out, values[i], m_columns[i].binary);
     }
-    PGconn* conn = m_connection->Impl().RequirePg();
-    if (PQputCopyData(conn, line.data(), static_cast<int>(line.size())) != 1) {
-        m_loading = false;
-        ThrowPgError(conn, nullptr);
-    }
+    EndLine(out);
 }
 
 TUniLoadResult TUniLoader::Finish()
@@ -175,11 +195,14 @@ TUniLoadResult TUniLoader::Finish()
         return loadResult;
     }
     MYSQL* conn = impl.RequireMy();
+    impl.infile.name = m_loadName;
+    impl.infile.data = &m_buffer;
+    impl.infile.active = true;
     const int failed = mysql_real_query(conn, m_statement.data(), m_statement.size());
     impl.infile.active = false;
     impl.infile.data = nullptr;
+    // The buffer keeps its capacity for the next load of the same size.
     m_buffer.clear();
-    m_buffer.shrink_to_fit();
     if (failed != 0)
         ThrowMyError(conn);
     loadResult.rowsLoaded = static_cast<std::int64_t>(mysql_affected_rows(conn));
@@ -212,7 +235,7 @@ void TUniLoader::Cancel() noexcept
         PQputCopyEnd(impl.pg.get(), "load cancelled");
         while (PGresult* result = PQgetResult(impl.pg.get()))
             PQclear(result);
-    } else {
+    } else if (impl.infile.data == &m_buffer) {
         impl.infile.active = false;
         impl.infile.data = nullptr;
     }

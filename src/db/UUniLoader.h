@@ -35,7 +35,8 @@ struct TUniLoadResult {
 //   FIELDS TERMINATED BY '\t' ESCAPED BY '\\' LINES TERMINATED BY '\n' (<columns>)" fed from
 //   memory: the rows are buffered until Finish (callers load in batches) and served through
 //   mysql_set_local_infile_handler under a name the loader makes up; a request for any other file
-//   name is refused with an error.
+//   name is refused with an error. Only Finish uses the connection, so several loaders of one
+//   connection may gather rows at once while one of them sends (one Finish at a time).
 // Schema, table and column names are quoted by the loader ("" / ``, doubling quotes inside); an
 // empty schema means the connection's default. Values are escaped for the data stream, so tabs,
 // line breaks, backslashes, quotes and NUL bytes arrive unchanged; a null flag sends NULL.
@@ -72,12 +73,14 @@ public:
 
 private:
     void AppendEscaped(std::string& out, std::string_view value, bool binary) const;
-    void SendRow(const std::string& line);
+    std::string& StartLine(std::size_t valueCount);
+    void EndLine(std::string& out);
 
     TUniConnection* m_connection = nullptr;  // non-owning
     std::vector<TUniLoaderColumn> m_columns;
     std::string m_statement;
     std::string m_buffer;  // MySQL: the whole load until Finish
+    std::string m_loadName;  // MySQL: the file name the statement asks for
     std::string m_line;
     bool m_loading = false;
     std::int64_t m_rowsAppended = 0;

@@ -131,6 +131,7 @@ void TUniQuery::TImpl::Reset()
     cursorName.clear();
     cursorOpen = false;
     cursorDone = false;
+    fetchSent = false;
     ownTransaction = false;
     myResult.reset();
     myRow = nullptr;

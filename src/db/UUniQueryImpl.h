@@ -37,6 +37,7 @@ struct TUniQuery::TImpl {
     std::string cursorName;
     bool cursorOpen = false;
     bool cursorDone = false;
+    bool fetchSent = false;     // the next FETCH is on its way (TPgFetchAhead)
     bool ownTransaction = false;
 
     // MySQL: a stored result on the shared connection, or a streamed one on a private connection.

@@ -106,14 +106,30 @@ void DescribeColumns(TUniConnection& connection, TUniQuery::TImpl& impl)
     }
 }
 
+// The next block of the cursor: the one sent ahead when there is one. FetchAhead then asks for the
+// block after it, so that the server produces it while the caller works through this one.
 void FetchBlock(TUniQuery& query, TUniQuery::TImpl& impl)
 {
-    impl.pgResult = query.Connection()->Impl().PgExec("FETCH " + std::to_string(query.FetchRows()) + " FROM " +
-                                                      impl.cursorName);
+    auto& conn = query.Connection()->Impl();
+    impl.pgResult.reset();
+    if (impl.fetchSent) {
+        impl.fetchSent = false;
+        impl.pgResult = conn.TakePgFetch(impl.cursorName);
+    } else {
+        impl.pgResult = conn.PgExec("FETCH " + std::to_string(query.FetchRows()) + " FROM " + impl.cursorName);
+    }
     impl.pgRow = 0;
     const int rows = PQntuples(impl.pgResult.get());
     impl.cursorDone = rows < query.FetchRows();
     impl.eof = rows == 0;
+}
+
+void FetchAhead(TUniQuery& query, TUniQuery::TImpl& impl)
+{
+    if (!impl.cursorOpen || impl.cursorDone || impl.fetchSent)
+        return;
+    query.Connection()->Impl().SendPgFetch(impl.cursorName, query.FetchRows());
+    impl.fetchSent = true;
 }
 
 void OpenCursor(TUniQuery& query, TUniQuery::TImpl& impl, const TPgStatement& statement)
@@ -170,6 +186,7 @@ void PgOpen(TUniQuery& query, TUniQuery::TImpl& impl)
         impl.eof = impl.recordCount == 0;
     }
     DescribeColumns(*query.Connection(), impl);
+    FetchAhead(query, impl);
     impl.active = true;
     impl.recNo = impl.eof ? 0 : 1;
 }
@@ -184,8 +201,10 @@ void PgNext(TUniQuery& query, TUniQuery::TImpl& impl)
 {
     ++impl.pgRow;
     if (impl.pgRow >= PQntuples(impl.pgResult.get())) {
-        if (impl.cursorOpen && !impl.cursorDone)
+        if (impl.cursorOpen && !impl.cursorDone) {
             FetchBlock(query, impl);
+            FetchAhead(query, impl);
+        }
         else
             impl.eof = true;
     }
@@ -199,6 +218,10 @@ void PgClose(TUniQuery& query, TUniQuery::TImpl& impl) noexcept
     TUniConnection* connection = query.Connection();
     if (connection == nullptr || !connection->Connected())
         return;
+    if (impl.fetchSent) {
+        connection->Impl().DropPgFetch(impl.cursorName);
+        impl.fetchSent = false;
+    }
     PGconn* conn = connection->Impl().pg.get();
     const bool failed = PQtransactionStatus(conn) == PQTRANS_INERROR;
     std::string sql;

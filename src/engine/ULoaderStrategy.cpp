@@ -17,7 +17,8 @@ TLoaderExecutor::~TLoaderExecutor() = default;
 void TLoaderExecutor::SetDataSet(TUniQuery* query)
 {
     TDBWriteExecutor::SetDataSet(query);
-    m_loader = std::make_unique<TUniLoader>(&Connection());
+    for (TGroup& group : m_groups)
+        group.loader = std::make_unique<TUniLoader>(&Connection());
 }
 
 void TLoaderExecutor::Prepare()
@@ -27,25 +28,32 @@ void TLoaderExecutor::Prepare()
     creator.PrepareStatement();
     UseStrictMode();
     // A MySQL load turns bad values and duplicate keys into warnings and keeps the rows; each
-    // load therefore runs in a transaction that is undone when the server warned.
+    // load therefore runs in a transaction that is undone when the server warned. Its rows are
+    // gathered in memory, so the next load can be gathered while one is sent. A PostgreSQL copy
+    // streams its rows as they come on the one connection.
     m_useTransaction = Connection().IsMySQL();
+    m_async = Connection().IsMySQL();
     m_fieldTypes.clear();
     m_values.assign(static_cast<std::size_t>(ColumnCount()), std::string());
     m_nulls.assign(static_cast<std::size_t>(ColumnCount()), true);
     for (int column = 0; column < ColumnCount(); ++column)
         m_fieldTypes.push_back(creator.FieldType(column));
-    m_raw.SetColumnCount(ColumnCount());
-    m_raw.Clear();
+    for (TGroup& group : m_groups) {
+        group.raw.SetColumnCount(ColumnCount());
+        group.raw.Clear();
+    }
+    m_current = 0;
+    m_sent = nullptr;
     m_rowStarted = false;
 }
 
 void TLoaderExecutor::BeginRow(std::int64_t row)
 {
     if (m_rowStarted)
-        m_raw.DropLastRow();
+        Current().raw.DropLastRow();
     for (std::size_t column = 0; column < m_nulls.size(); ++column)
         m_nulls[column] = true;
-    m_raw.BeginRow(row);
+    Current().raw.BeginRow(row);
     m_rowStarted = true;
 }
 
@@ -61,7 +69,7 @@ void TLoaderExecutor::SetValue(std::int64_t row, int column, std::string_view va
         m_nulls[index] = true;
         RethrowValueError(column, error);
     }
-    m_raw.SetValue(column, value, false);
+    Current().raw.SetValue(column, value, false);
 }
 
 void TLoaderExecutor::SetNull(std::int64_t row, int column)
@@ -69,7 +77,7 @@ void TLoaderExecutor::SetNull(std::int64_t row, int column)
     if (!m_rowStarted)
         BeginRow(row);
     m_nulls[static_cast<std::size_t>(column)] = true;
-    m_raw.SetValue(column, std::string_view(), true);
+    Current().raw.SetValue(column, std::string_view(), true);
 }
 
 void TLoaderExecutor::Post(std::int64_t row)
@@ -77,62 +85,104 @@ void TLoaderExecutor::Post(std::int64_t row)
     if (!m_rowStarted)
         BeginRow(row);
     m_rowStarted = false;
-    if (!m_loader->Loading()) {
+    TGroup& group = Current();
+    if (!group.loader->Loading()) {
         std::vector<TUniLoaderColumn> columns;
         for (int column = 0; column < ColumnCount(); ++column) {
             const TFieldType type = m_fieldTypes[static_cast<std::size_t>(column)];
             columns.push_back({ColumnName(column), IsBlobFieldType(type) || type == TFieldType::ftBytes});
         }
-        if (m_useTransaction)
-            Connection().StartTransaction();
         const TTableStruct& table = *Creator().TableStruct();
-        m_loader->Begin(table.SchemaName, table.TableName, std::move(columns));
+        // PostgreSQL's COPY starts on the connection here: no load of MySQL's is ever sent
+        // on this path, so nothing runs on the send thread then.
+        group.loader->Begin(table.SchemaName, table.TableName, std::move(columns));
     }
-    m_loader->AppendRow(m_values, m_nulls);
-    if (m_raw.Count() >= m_batchSize)
+    group.loader->AppendRow(m_values, m_nulls);
+    if (group.raw.Count() >= m_batchSize)
         Load();
 }
 
 void TLoaderExecutor::Finish()
 {
     if (m_rowStarted) {
-        m_raw.DropLastRow();
+        Current().raw.DropLastRow();
         m_rowStarted = false;
     }
-    if (m_loader && m_loader->Loading())
+    if (Current().loader && Current().loader->Loading())
         Load();
+    Collect();
 }
 
 void TLoaderExecutor::Load()
 {
-    const int rows = m_raw.Count();
-    AddGroup(rows);
+    TGroup& group = Current();
+    AddGroup(group.raw.Count());
+    // The previous load is settled (and sent again where it failed) before this one starts.
+    Collect();
+    if (m_async) {
+        m_sent = &group;
+        m_sender.Start([this, &group] { Send(group); });
+        m_current = 1 - m_current;
+    } else {
+        Send(group);
+        m_sent = &group;
+        Collect();
+    }
+}
+
+// Runs on the send thread (MySQL): touches only the connection and the group.
+void TLoaderExecutor::Send(TGroup& group)
+{
     TUniConnection& connection = Connection();
-    bool replay = false;
+    const int rows = group.raw.Count();
+    group.replay = false;
+    group.failed = false;
+    group.log.clear();
+    if (m_useTransaction)
+        connection.StartTransaction();
     try {
-        const TUniLoadResult result = m_loader->Finish();
+        const TUniLoadResult result = group.loader->Finish();
         if (result.warningCount > 0) {
-            LogInfo("TLoaderExecutor: " + std::to_string(result.warningCount) + " server warning(s) for a load of " +
-                    std::to_string(rows) + " rows; the rows are sent again one by one\n" + result.warnings);
-            replay = true;
+            group.log = "TLoaderExecutor: " + std::to_string(result.warningCount) +
+                        " server warning(s) for a load of " + std::to_string(rows) +
+                        " rows; the rows are sent again one by one\n" + result.warnings;
+            group.replay = true;
         }
     } catch (const std::exception& error) {
-        LogDebug("TLoaderExecutor: a load of " + std::to_string(rows) + " rows failed; the rows are sent again one by one" +
-                 std::string(kCrLf) + error.what());
-        m_loader->Cancel();
-        replay = true;
+        group.log = "TLoaderExecutor: a load of " + std::to_string(rows) + " rows failed; the rows are sent again one by one" +
+                    std::string(kCrLf) + error.what();
+        group.loader->Cancel();
+        group.replay = true;
+        group.failed = true;
     }
     if (m_useTransaction) {
-        if (replay)
+        if (group.replay)
             connection.Rollback();
         else
             connection.Commit();
     }
-    if (replay)
-        ReplayRows(m_raw);
+}
+
+void TLoaderExecutor::Collect()
+{
+    if (m_sent == nullptr)
+        return;
+    TGroup& group = *m_sent;
+    m_sent = nullptr;
+    if (std::exception_ptr error = m_sender.Wait()) {
+        // The commit or rollback itself failed: the connection is no longer usable.
+        group.raw.Clear();
+        std::rethrow_exception(error);
+    }
+    if (group.failed)
+        LogDebug(group.log);
+    else if (!group.log.empty())
+        LogInfo(group.log);
+    if (group.replay)
+        ReplayRows(group.raw);
     else
-        AddWritten(rows);
-    m_raw.Clear();
+        AddWritten(group.raw.Count());
+    group.raw.Clear();
     RaisePendingFailure();
 }
 

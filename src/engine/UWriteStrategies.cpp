@@ -75,6 +75,69 @@ TRowFailure TBufferedRows::Failure(int row, std::string message) const
     return failure;
 }
 
+// ---- TSendThread --------------------------------------------------------------------------
+
+TSendThread::~TSendThread()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pending; });
+        m_quit = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void TSendThread::Start(std::function<void()> job)
+{
+    if (m_busy)
+        Wait();
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Loop(); });
+    {
+        std::lock_guard lock(m_mutex);
+        m_job = std::move(job);
+        m_error = nullptr;
+        m_pending = true;
+    }
+    m_busy = true;
+    m_changed.notify_all();
+}
+
+std::exception_ptr TSendThread::Wait()
+{
+    if (!m_busy)
+        return nullptr;
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_pending; });
+    m_busy = false;
+    return std::exchange(m_error, nullptr);
+}
+
+void TSendThread::Loop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_pending || m_quit; });
+        if (m_quit)
+            return;
+        std::function<void()> job = std::move(m_job);
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            job();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        m_error = error;
+        m_pending = false;
+        m_changed.notify_all();
+    }
+}
+
 // ---- TDBWriteExecutor ---------------------------------------------------------------------
 
 TDBWriteExecutor::~TDBWriteExecutor() = default;
@@ -109,10 +172,17 @@ void TDBWriteExecutor::UseStrictMode()
 
 void TDBWriteExecutor::LogWarnings(const std::string& what)
 {
+    const std::string text = ServerWarnings(what);
+    if (!text.empty())
+        LogInfo(text);
+}
+
+std::string TDBWriteExecutor::ServerWarnings(const std::string& what)
+{
     TUniConnection& connection = Connection();
     const unsigned count = connection.WarningCount();
     if (count == 0)
-        return;
+        return std::string();
     std::string text = ClassName() + ": " + std::to_string(count) + " server warning(s) for " + what;
     try {
         TUniQuery warnings(&connection);
@@ -123,7 +193,7 @@ void TDBWriteExecutor::LogWarnings(const std::string& what)
     } catch (const std::exception& error) {
         text += "\n" + std::string(error.what());
     }
-    LogInfo(text);
+    return text;
 }
 
 std::string TDBWriteExecutor::DuplicateClause() const

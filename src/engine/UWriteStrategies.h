@@ -4,11 +4,16 @@
 
 #include "engine/USqlCreator.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace corvantis {
@@ -87,6 +92,35 @@ private:
     std::vector<std::int64_t> m_rowIndexes;
 };
 
+// Runs one job at a time on a thread of its own, so that a buffered strategy gathers its next
+// group of rows while the server takes the previous one. The caller hands the destination
+// connection to the job and does not touch it until Wait has returned.
+class TSendThread {
+public:
+    TSendThread() = default;
+    TSendThread(const TSendThread&) = delete;
+    TSendThread& operator=(const TSendThread&) = delete;
+    // Waits for a running job and ends the thread.
+    ~TSendThread();
+    // Starts the job; a job still running is waited for first (its error is then lost: call Wait).
+    void Start(std::function<void()> job);
+    // Waits for the running job, if any; returns what it raised.
+    std::exception_ptr Wait();
+    bool Busy() const { return m_busy; }
+
+private:
+    void Loop();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_job;
+    std::exception_ptr m_error;
+    bool m_pending = false;   // a job waits for the thread or runs (guarded by m_mutex)
+    bool m_quit = false;
+    bool m_busy = false;      // the caller's view: started and not yet waited for
+    std::thread m_thread;
+};
+
 // Base of the strategies. The writer creates one per run: SetSqlCreator, SetColumns, SetDataSet,
 // Prepare, then per row SetValue/SetNull for the columns and Post, and Finish at the end.
 class TDBWriteExecutor {
@@ -135,6 +169,9 @@ protected:
     void UseStrictMode();
     // Logs the server's warnings of the last statement, if any (MySQL).
     void LogWarnings(const std::string& what);
+    // The same text, not logged (empty without warnings): for a send thread, which leaves the
+    // logging to the caller's thread.
+    std::string ServerWarnings(const std::string& what);
     // Sends every buffered row again as a single-row literal insert; rows that fail again are
     // reported. Rows that MySQL skips as duplicates are counted.
     void ReplayRows(const TBufferedRows& rows);
@@ -274,7 +311,10 @@ private:
     std::string m_normal;
 };
 
-// The data-access bulk loader, 2000 rows per load.
+// The data-access bulk loader, 2000 rows per load. On MySQL a load is sent from a thread of its
+// own while the rows of the next one are gathered (two groups alternate); failed or warned loads
+// are sent again row by row on the caller's thread before the next load starts, so rows arrive
+// in order and every report reaches the listener on the caller's thread.
 class TLoaderExecutor : public TDBWriteExecutor {
 public:
     TLoaderExecutor();
@@ -289,16 +329,28 @@ public:
     void BeginRow(std::int64_t row) override;
 
 private:
+    struct TGroup {
+        std::unique_ptr<TUniLoader> loader;
+        TBufferedRows raw;     // the rows as received, to send again
+        bool replay = false;   // set by Send: the load failed or warned and was undone
+        bool failed = false;   // set by Send: the load failed
+        std::string log;       // set by Send: what to log about it
+    };
+    TGroup& Current() { return m_groups[m_current]; }
     void Load();
-    void LoadValue(int column, std::string_view value, std::string& out, bool& isNull);
+    void Send(TGroup& group);
+    void Collect();
 
-    std::unique_ptr<TUniLoader> m_loader;
+    TGroup m_groups[2];
+    int m_current = 0;
+    TGroup* m_sent = nullptr;   // the group whose load runs (or ran) on the send thread
     std::vector<TFieldType> m_fieldTypes;
     std::vector<std::string> m_values;
     std::vector<bool> m_nulls;
-    TBufferedRows m_raw;
     bool m_useTransaction = false;
+    bool m_async = false;
     bool m_rowStarted = false;
+    TSendThread m_sender;       // last: joined before the groups go
 };
 
 // "loader" -> TLoaderExecutor, ..., any other text -> TOneByOneExecutor.

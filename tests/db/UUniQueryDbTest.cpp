@@ -194,6 +194,32 @@ TEST_F(UniQuery, StreamingLeavesTheConnectionUsableAndClosesEarly)
     }
 }
 
+// The next block is asked for ahead of time; its error still surfaces at the row that needs it,
+// even when a statement run meanwhile on the same connection met it first (the failed fetch has
+// aborted the read's transaction, so that statement fails too).
+TEST_F(UniQuery, AFetchSentAheadFailsAtItsOwnBlock)
+{
+    TUniQuery query(pg.get());
+    query.SetUniDirectional(true);
+    query.SetFetchRows(10);
+    query.SetSQL("select 100 / (g - 15) from generate_series(1, 30) g");
+    query.Open();
+    EXPECT_THROW(pg->ExecSQL("select 1"), EUniError);
+    for (int row = 1; row < 10; ++row)
+        query.Next();
+    EXPECT_EQ(query.AsString(0), "-20");
+    try {
+        query.Next();
+        FAIL() << "the failing block was not reported";
+    } catch (const EUniError& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("division by zero"));
+        EXPECT_EQ(error.SqlState(), "22012");
+    }
+    query.Close();
+    EXPECT_FALSE(pg->InTransaction());
+    EXPECT_EQ(pg->ExecSQL("select 1"), 1);
+}
+
 TEST_F(UniQuery, StreamingInsideTheCallersTransactionKeepsIt)
 {
     pg->ExecSQL("create table t as select g as id from generate_series(1, 30) g");
