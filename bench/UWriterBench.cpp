@@ -3,14 +3,16 @@
 //   writer_bench <rows> [repeats] [modes: a comma list of pipe, values_array, loader]
 //
 // Builds a PostgreSQL table of <rows> mixed-type rows (kept between runs when it already has that
-// many), then copies it into MariaDB alternately through the pipe, values_array and loader, each
-// in a child process so that its peak memory is its own. Every copy is checked against the source
-// (row count and per-column fingerprints). Connection settings come from the CORVANTIS_PG_* and
-// CORVANTIS_MY_* variables of the server script.
+// many), then copies it into an existing MariaDB table alternately through the pipe and through
+// the corvantis executable ($CORVANTIS_EXE, else build/corvantis) running a table-to-table session
+// headless with the writer's default strategy (values_array) and with [DBImport]
+// MysqlWriteMode=loader, each in a child process so that its peak memory is its own.
+// $BENCH_READ_BUFFER, when set, goes to [DBRead] ReadBuffer (rows per fetch; the program's default
+// otherwise). Every copy is checked against the source (row count and per-column fingerprints).
+// Connection settings come from the CORVANTIS_PG_* and CORVANTIS_MY_* variables of the server
+// script.
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
-#include "engine/UMysqlWriter.h"
-#include "engine/UTableStruct.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,8 +22,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,6 @@ using namespace corvantis;
 namespace {
 
 constexpr const char* kSchema = "bench_writers";
-constexpr int kFetchRows = 1000;
 
 std::string Env(const char* name)
 {
@@ -61,23 +64,20 @@ std::string Scalar(TUniConnection& connection, const std::string& sql)
 struct TColumn {
     const char* name;
     const char* myType;
-    TFieldType type;
-    const char* dateFormat;
-    const char* pgRender;
+    const char* pgRender;   // the value as text for the fingerprint
     const char* myRender;
 };
 
 const std::vector<TColumn> kColumns = {
-    {"id", "bigint", TFieldType::ftLargeint, "", "id::text", "id"},
-    {"i", "int", TFieldType::ftInteger, "", "i::text", "i"},
-    {"n", "decimal(12,2)", TFieldType::ftBCD, "", "n::text", "n"},
-    {"d", "double", TFieldType::ftFloat, "", "d::numeric(20,4)::text", "cast(d as decimal(20,4))"},
-    {"v", "varchar(50)", TFieldType::ftWideString, "", "v", "v"},
-    {"t", "text", TFieldType::ftWideMemo, "", "md5(t)", "md5(t)"},
-    {"ts", "datetime(6)", TFieldType::ftTimeStamp, "%Y-%m-%d %H:%i:%s.%f", "to_char(ts,'YYYY-MM-DD HH24:MI:SS.US')",
-     "date_format(ts,'%Y-%m-%d %H:%i:%s.%f')"},
-    {"dt", "date", TFieldType::ftDate, "%Y-%m-%d", "dt::text", "dt"},
-    {"b", "tinyint(1)", TFieldType::ftSmallint, "", "b::int::text", "b"},
+    {"id", "bigint", "id::text", "id"},
+    {"i", "int", "i::text", "i"},
+    {"n", "decimal(12,2)", "n::text", "n"},
+    {"d", "double", "d::numeric(20,4)::text", "cast(d as decimal(20,4))"},
+    {"v", "varchar(50)", "v", "v"},
+    {"t", "text", "md5(t)", "md5(t)"},
+    {"ts", "datetime(6)", "to_char(ts,'YYYY-MM-DD HH24:MI:SS.US')", "date_format(ts,'%Y-%m-%d %H:%i:%s.%f')"},
+    {"dt", "date", "dt::text", "dt"},
+    {"b", "tinyint(1)", "b::int::text", "b"},
 };
 
 void Setup(TUniConnection& pg, TUniConnection& my, long long rows)
@@ -114,14 +114,6 @@ void CreateDestination(TUniConnection& my)
     my.ExecSQL("create table bench_writers.dst (" + columns + ", primary key (id)) character set utf8mb4");
 }
 
-std::string SourceSelect()
-{
-    std::string names;
-    for (const TColumn& column : kColumns)
-        names += std::string(names.empty() ? "" : ", ") + column.name;
-    return "select " + names + " from bench_writers.src order by id";
-}
-
 // Per column, one md5 per block of 50,000 ids (a whole column in one aggregate would outgrow the
 // server's packet limit), joined.
 std::vector<std::string> Fingerprints(TUniConnection& connection, bool source)
@@ -147,74 +139,66 @@ std::vector<std::string> Fingerprints(TUniConnection& connection, bool source)
     return result;
 }
 
-class TForcedWriter : public TMysqlWriter {
-public:
-    explicit TForcedWriter(std::string mode) : m_mode(std::move(mode)) {}
-    void ChooseWriteMode() override { SetWriteMode(m_mode); }
+// Our copy: the corvantis executable runs a table-to-table session headless, as a user's scheduled
+// job would. Each mode has its own configuration folder; "loader" sets [DBImport] MysqlWriteMode.
+std::string g_work;
 
-private:
-    std::string m_mode;
-};
-
-// The copy through our reader loop and writer; runs in a child process.
-int OurCopy(const std::string& mode)
+std::string WriteSession()
 {
-    auto pg = Connect("PostgreSQL", "CORVANTIS_PG_", Env("CORVANTIS_PG_DATABASE"));
-    auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
-    TTableStruct table;
-    table.SetDBType("Mysql");
-    table.TableName = "dst";
-    table.ImportMode = "Append";
-    for (const TColumn& column : kColumns) {
-        table.ColumnNames.push_back(column.name);
-        table.SelectedColumnNames.push_back(column.name);
-        table.ColumnDBTypes.SetValue(column.name, column.myType);
-        table.FieldTypes[column.name] = column.type;
-        if (*column.dateFormat)
-            table.DateFormats.SetValue(column.name, column.dateFormat);
-    }
-    if (mode == "read") {   // the reading half alone, for comparison
-        TUniQuery query(pg.get());
-        query.SetUniDirectional(true);
-        query.SetFetchRows(kFetchRows);
-        query.SetSQL(SourceSelect());
-        query.Open();
-        std::size_t bytes = 0;
-        for (; !query.Eof(); query.Next())
-            for (int i = 0; i < query.FieldCount(); ++i)
-                bytes += query.IsNull(i) ? 0 : query.AsString(i).size();
-        std::fprintf(stderr, "read %zu bytes\n", bytes);
-        return 0;
-    }
-    TForcedWriter writer(mode);
-    writer.SetConnection(my.get());
-    writer.SetTableStruct(&table);
-    TUniQuery query(pg.get());
-    query.SetUniDirectional(true);
-    query.SetFetchRows(kFetchRows);
-    query.SetSQL(SourceSelect());
-    query.Open();
-    writer.BeforeWork();
-    long long errors = 0;
-    const int columns = query.FieldCount();
-    for (; !query.Eof(); query.Next()) {
-        try {
-            writer.BeginRecord();
-            for (int i = 0; i < columns; ++i) {
-                if (query.IsNull(i))
-                    writer.SetNull(i);
-                else
-                    writer.SetValue(i, query.AsString(i));
-            }
-            writer.Write();
-        } catch (const std::exception& error) {
-            if (++errors <= 3)
-                std::cerr << error.what() << "\n";
-        }
-    }
-    writer.AfterWork();
-    query.Close();
-    return errors == 0 && writer.RowsFailed() == 0 ? 0 : 1;
+    const std::string path = g_work + "/bench.uld";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
+    std::fputs("[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceSchema=bench_writers\n"
+               "SourceTable=src\nDestSchema=bench_writers\nDestTable=dst\nLoadType=0\nLoadRowsType=All\n"
+               "LoadRows=0\nSkipRows=0\nErrorsToAllow=0\n",
+               file);
+    std::fclose(file);
+    return path;
+}
+
+std::string ConfigHome(const std::string& mode)
+{
+    const std::string home = g_work + "/config-" + mode;
+    const std::string folder = home + "/Corvantis";
+    std::filesystem::create_directories(folder);
+    std::FILE* file = std::fopen((folder + "/config.ini").c_str(), "w");
+    if (!file)
+        throw std::runtime_error("cannot write " + folder + "/config.ini");
+    if (mode == "loader")
+        std::fputs("[DBImport]\nMysqlWriteMode=loader\n", file);
+    if (!Env("BENCH_READ_BUFFER").empty())
+        std::fprintf(file, "[DBRead]\nReadBuffer=%s\n", Env("BENCH_READ_BUFFER").c_str());
+    std::fclose(file);
+    return home;
+}
+
+[[noreturn]] void ExecOurCopy(const std::string& mode, const std::string& session)
+{
+    setenv("XDG_CONFIG_HOME", ConfigHome(mode).c_str(), 1);
+    const std::string exe = Env("CORVANTIS_EXE").empty() ? "build/corvantis" : Env("CORVANTIS_EXE");
+    std::vector<std::string> args = {
+        exe,
+        "session=" + session,
+        "logfile=" + g_work + "/" + mode + ".log",
+        "postgres_server=" + Env("CORVANTIS_PG_HOST"),
+        "postgres_port=" + Env("CORVANTIS_PG_PORT"),
+        "postgres_username=" + Env("CORVANTIS_PG_USER"),
+        "postgres_password=" + Env("CORVANTIS_PG_PASSWORD"),
+        "postgres_database=" + Env("CORVANTIS_PG_DATABASE"),
+        "mysql_server=" + Env("CORVANTIS_MY_HOST"),
+        "mysql_port=" + Env("CORVANTIS_MY_PORT"),
+        "mysql_username=" + Env("CORVANTIS_MY_USER"),
+        "mysql_password=" + Env("CORVANTIS_MY_PASSWORD"),
+        "mysql_database=" + std::string(kSchema),
+    };
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    std::perror(exe.c_str());
+    _exit(127);
 }
 
 // The pipe's statements travel in environment variables, so no quoting meets the shell.
@@ -224,7 +208,7 @@ void SetPipeStatements()
     for (const TColumn& column : kColumns)
         select += std::string(select.empty() ? "" : ", ") + (std::string(column.name) == "b" ? "b::int" : column.name);
     const std::string copy = "\\copy (select " + select +
-                             " from bench_writers.src order by id) to stdout with (format csv, null 'NULL', force_quote *)";
+                             " from bench_writers.src) to stdout with (format csv, null 'NULL', force_quote *)";
     const std::string load = "LOAD DATA LOCAL INFILE '/dev/stdin' INTO TABLE dst CHARACTER SET utf8mb4 "
                              "FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' "
                              "LINES TERMINATED BY '\\n'";
@@ -256,12 +240,7 @@ TRun RunChild(const std::string& mode)
             execl("/bin/sh", "sh", "-c", kPipeCommand, static_cast<char*>(nullptr));
         }
         else {
-            try {
-                _exit(OurCopy(mode));
-            } catch (const std::exception& error) {
-                std::cerr << error.what() << "\n";
-                _exit(2);
-            }
+            ExecOurCopy(mode, g_work + "/bench.uld");
         }
         _exit(127);
     }
@@ -287,6 +266,13 @@ int main(int argc, char** argv)
         std::cerr << "source the server script's env.sh first\n";
         return 2;
     }
+    char workTemplate[] = "/tmp/corvantis-writer-bench-XXXXXX";
+    if (!mkdtemp(workTemplate)) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    g_work = workTemplate;
+    WriteSession();
     std::vector<std::string> expected;
     {
         auto pg = Connect("PostgreSQL", "CORVANTIS_PG_", Env("CORVANTIS_PG_DATABASE"));
@@ -295,7 +281,9 @@ int main(int argc, char** argv)
         expected = Fingerprints(*pg, true);
         CreateDestination(*my);
     }
-    std::cout << "rows: " << rows << ", repeats: " << repeats << "\n";
+    std::cout << "rows: " << rows << ", repeats: " << repeats << ", rows per fetch: "
+              << (Env("BENCH_READ_BUFFER").empty() ? std::string("program default") : Env("BENCH_READ_BUFFER"))
+              << ", run logs in " << g_work << "\n";
     std::map<std::string, std::vector<TRun>> runs;
     std::vector<std::string> modes = {"pipe", "values_array", "loader"};
     if (argc > 3) {   // a comma list, e.g. "pipe,loader"

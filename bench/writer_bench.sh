@@ -1,12 +1,13 @@
 #!/bin/sh
-# Copy speed of the MySQL write strategies against the psql | mariadb pipe.
+# Copy speed of the corvantis executable's MySQL write strategies against the psql | mariadb pipe.
 # Usage: bench/writer_bench.sh [build folder] [rows] [repeats] [modes, e.g. pipe,loader]
-# Needs the test servers: source the env.sh of scripts/servers.sh first.
+# Needs the test servers: source the env.sh of scripts/servers.sh first. BENCH_READ_BUFFER sets the
+# rows per fetch of the copies (the program's default otherwise).
 set -eu
 build=${1:-build}
 rows=${2:-100000}
 repeats=${3:-2}
-cmake --build "$build" --target writer_bench >/dev/null
+cmake --build "$build" --target writer_bench corvantis >/dev/null
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-"$build/bench/writer_bench" "$rows" "$repeats" ${4:+"$4"}
+CORVANTIS_EXE=$build/corvantis "$build/bench/writer_bench" "$rows" "$repeats" ${4:+"$4"}
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -25,9 +25,11 @@ std::string QuoteIdentifier(const std::string& name, char quote)
 std::string MakeLoadName()
 {
     static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    return "corvantis-load-" + std::to_string(++counter) + "-" + std::to_string(random()) + std::to_string(random()) +
-           ".tsv";
+    thread_local std::mt19937_64 random{[] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }()};
+    return "corvantis-load-" + std::to_string(++counter) + "-" + std::to_string(random()) + ".tsv";
 }
 
 void AppendHexBytea(std::string& out, std::string_view bytes)

@@ -323,8 +323,19 @@ bool TUniQuery::IsNull(int index) const
 
 std::string TUniQuery::AsString(int index) const
 {
-    if (IsNull(index))
-        return {};
+    std::string scratch;
+    const std::string_view view = AsView(index, scratch);
+    if (view.data() == scratch.data())
+        return scratch;
+    return std::string(view);
+}
+
+std::string_view TUniQuery::AsView(int index, std::string& scratch) const
+{
+    if (IsNull(index)) {
+        scratch.clear();
+        return scratch;
+    }
     std::string_view raw;
     if (m_impl->pgResult)
         raw = std::string_view(PQgetvalue(m_impl->pgResult.get(), m_impl->pgRow, index),
@@ -332,16 +343,20 @@ std::string TUniQuery::AsString(int index) const
     else
         raw = std::string_view(m_impl->myRow[index], m_impl->myLengths[index]);
     switch (m_impl->forms[static_cast<std::size_t>(index)]) {
-    case TValueForm::PgBool: return PgBoolText(raw);
-    case TValueForm::PgBytea: return PgByteaBytes(raw);
-    case TValueForm::Timestamp: return TimestampText(raw, false);
-    case TValueForm::TimestampTz: return TimestampText(raw, true);
-    case TValueForm::Time: return TimeText(raw);
-    case TValueForm::MyBit: return BitBytesToDecimal(raw);
-    case TValueForm::CheckUtf8: return IsValidUtf8(raw) ? std::string(raw) : Windows1252ToUtf8(raw);
+    case TValueForm::PgBool: scratch = PgBoolText(raw); return scratch;
+    case TValueForm::PgBytea: scratch = PgByteaBytes(raw); return scratch;
+    case TValueForm::Timestamp: return TimestampView(raw, scratch);
+    case TValueForm::TimestampTz: scratch = TimestampText(raw, true); return scratch;
+    case TValueForm::Time: scratch = TimeText(raw); return scratch;
+    case TValueForm::MyBit: scratch = BitBytesToDecimal(raw); return scratch;
+    case TValueForm::CheckUtf8:
+        if (IsValidUtf8(raw))
+            return raw;
+        scratch = Windows1252ToUtf8(raw);
+        return scratch;
     case TValueForm::AsSent: break;
     }
-    return std::string(raw);
+    return raw;
 }
 
 }  // namespace corvantis

@@ -188,6 +188,9 @@ public:
 
     bool IsNull(int index) const;
     std::string AsString(int index) const;
+    // The same text without a copy where the server's text is already the text handed out: a view
+    // of the current row (valid until Next or Close), else of `scratch`, which receives it.
+    std::string_view AsView(int index, std::string& scratch) const;
 
     struct TImpl;
 

@@ -107,9 +107,7 @@ bool ReadOffset(std::string_view text, std::size_t& pos, int& seconds)
 
 std::string TwoDigits(int value)
 {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", value);
-    return buffer;
+    return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
 }  // namespace
@@ -206,6 +204,31 @@ std::string TimestampText(std::string_view text, bool withTimeZone)
     if (!fraction.empty())
         result += "." + fraction;
     return result;
+}
+
+std::string_view TimestampView(std::string_view text, std::string& scratch)
+{
+    // "yyyy-mm-dd hh:nn:ss", then nothing or "." and one to six digits.
+    constexpr std::string_view kShape = "9999-99-99 99:99:99";
+    bool plain = text.size() >= kShape.size();
+    for (std::size_t i = 0; plain && i < kShape.size(); ++i)
+        plain = kShape[i] == '9' ? IsDigit(text[i]) : text[i] == kShape[i];
+    std::size_t digits = 0;
+    if (plain && text.size() > kShape.size()) {
+        plain = text[kShape.size()] == '.';
+        for (std::size_t i = kShape.size() + 1; plain && i < text.size(); ++i, ++digits)
+            plain = IsDigit(text[i]);
+        plain = plain && digits >= 1 && digits <= kFractionDigits;
+    }
+    if (!plain) {
+        scratch = TimestampText(text, false);
+        return scratch;
+    }
+    if (digits == 0 || digits == kFractionDigits)
+        return text;
+    scratch.assign(text);
+    scratch.append(kFractionDigits - digits, '0');
+    return scratch;
 }
 
 std::string BitBytesToDecimal(std::string_view bytes)

@@ -17,6 +17,9 @@ std::string PgByteaBytes(std::string_view text);
 // timestamptz ("...+02", "...-03:30") is moved to UTC and loses its offset. Text in another
 // layout ("infinity", "... BC") is returned unchanged.
 std::string TimestampText(std::string_view text, bool withTimeZone);
+// TimestampText(text, false) without a copy where the text already has that layout (a view of
+// `text`), else in `scratch`.
+std::string_view TimestampView(std::string_view text, std::string& scratch);
 std::string TimeText(std::string_view text);
 // MySQL BIT bytes (big-endian) -> decimal digits.
 std::string BitBytesToDecimal(std::string_view bytes);

@@ -231,12 +231,11 @@ bool IsSizedVarchar(const std::string& typeText)
            typeText.find(')') != std::string::npos;
 }
 
-bool IsNullText(const std::string& text) { return text == "null" || text == "(null)"; }
+bool IsNullText(std::string_view text) { return text == "null" || text == "(null)"; }
 
-bool IsBlankValueText(const std::string& text)
+bool IsBlankValueText(std::string_view text)
 {
-    const std::string upper = UpperCase(text);
-    return upper.empty() || upper == "-" || upper == "--" || upper == "N/A";
+    return text.empty() || text == "-" || text == "--" || EqualsIgnoreCase(text, "N/A");
 }
 
 std::string ParamNameFor(const std::string& fieldName)

@@ -76,9 +76,9 @@ bool IsNumberFieldType(TFieldType fieldType);     // Smallint, Integer, Word, Fl
 // The type text holds "varchar", "(" and ")".
 bool IsSizedVarchar(const std::string& typeText);
 // Exactly "null" or "(null)".
-bool IsNullText(const std::string& text);
+bool IsNullText(std::string_view text);
 // Empty, "-", "--" or "N/A" (any letter case).
-bool IsBlankValueText(const std::string& text);
+bool IsBlankValueText(std::string_view text);
 // The base parameter name of a column: "p_" + the name with unsafe characters made "_", cut at the
 // first "/", at most 28 characters, then "_0". Telling duplicates apart is the caller's business.
 std::string ParamNameFor(const std::string& fieldName);

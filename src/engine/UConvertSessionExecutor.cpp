@@ -210,13 +210,15 @@ void TGridDataConverter::ConvertOneRecord()
     TDataReader& reader = *m_item->Reader;
     TDataWriter& writer = *m_item->Writer;
     writer.BeginRecord();
+    if (m_scratch.size() < static_cast<std::size_t>(m_columnCount))
+        m_scratch.resize(static_cast<std::size_t>(m_columnCount));
     for (int i = 0; i < m_columnCount; ++i) {
-        std::string value;
+        std::string_view value;
         bool isNull = false;
         try {
             isNull = reader.FieldIsNull(i);
             if (!isNull)
-                value = reader.FilteredValue(i);
+                value = reader.FilteredView(i, m_scratch[static_cast<std::size_t>(i)]);
         } catch (const std::exception& e) {
             LogDebug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(i) + ")");
             CountRowError("Read Data Error, at: " + reader.PositionText(), e.what(), false);
@@ -230,7 +232,7 @@ void TGridDataConverter::ConvertOneRecord()
         } catch (const std::exception& e) {
             LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + std::to_string(i) + ")");
             CountRowError("Set Value Error, at " + reader.PositionText() + ", Col: " + std::to_string(i) + " [" +
-                              reader.FieldName(i) + "]" + ", Value: " + value,
+                              reader.FieldName(i) + "]" + ", Value: " + std::string(value),
                           e.what(), true);
             return;
         }

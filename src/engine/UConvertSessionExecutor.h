@@ -88,6 +88,7 @@ private:
     std::int64_t m_loggedErrors = 0;
     std::int64_t m_loopCount = 0;
     std::int64_t m_writeErrors = 0;
+    std::vector<std::string> m_scratch;   // per column: the text of a value the reader had to build
     std::int64_t m_lateFailures = 0;
     std::string m_stepName;
     int m_columnCount = 0;

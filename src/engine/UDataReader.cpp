@@ -52,6 +52,15 @@ std::string TPartColumnDataReader::FilteredValue(int index) const
     return source < 0 ? std::string() : Inner().FilteredValue(source);
 }
 
+std::string_view TPartColumnDataReader::FilteredView(int index, std::string& scratch) const
+{
+    const int source = SourceIndex(index);
+    if (source >= 0)
+        return Inner().FilteredView(source, scratch);
+    scratch.clear();
+    return scratch;
+}
+
 bool TPartColumnDataReader::FieldIsNull(int index) const
 {
     const int source = SourceIndex(index);

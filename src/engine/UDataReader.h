@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvantis {
@@ -27,6 +28,13 @@ public:
     virtual std::string FieldName(int index) const = 0;
     virtual std::string FieldValue(int index) const = 0;
     virtual std::string FilteredValue(int index) const { return FieldValue(index); }
+    // FilteredValue without a copy where the reader can: a view valid until Next, else a view of
+    // `scratch`, which receives the text.
+    virtual std::string_view FilteredView(int index, std::string& scratch) const
+    {
+        scratch = FilteredValue(index);
+        return scratch;
+    }
     // True when the value is a database NULL (its text is then empty); an empty string is not NULL.
     virtual bool FieldIsNull(int index) const { (void)index; return false; }
     virtual long long RecordCount() const = 0;   // -1: unknown
@@ -62,6 +70,10 @@ public:
     std::string FieldName(int index) const override { return m_inner->FieldName(index); }
     std::string FieldValue(int index) const override { return m_inner->FieldValue(index); }
     std::string FilteredValue(int index) const override { return m_inner->FilteredValue(index); }
+    std::string_view FilteredView(int index, std::string& scratch) const override
+    {
+        return m_inner->FilteredView(index, scratch);
+    }
     bool FieldIsNull(int index) const override { return m_inner->FieldIsNull(index); }
     long long RecordCount() const override { return m_inner->RecordCount(); }
     int FieldCount() const override { return m_inner->FieldCount(); }
@@ -85,6 +97,7 @@ public:
     std::string FieldName(int index) const override;
     std::string FieldValue(int index) const override;
     std::string FilteredValue(int index) const override;
+    std::string_view FilteredView(int index, std::string& scratch) const override;
     bool FieldIsNull(int index) const override;
     int FieldCount() const override { return static_cast<int>(m_sourceIndexes.size()); }
 

@@ -5,6 +5,7 @@
 #include "engine/USampleRows.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvantis {
@@ -19,7 +20,7 @@ public:
     virtual void BeforeWork() {}
     virtual void AfterWork() {}
     virtual void BeginRecord() {}
-    virtual void SetValue(int /*index*/, const std::string& /*value*/) {}
+    virtual void SetValue(int /*index*/, std::string_view /*value*/) {}
     // A database NULL for the column; writers that cannot store NULL write the empty text.
     virtual void SetNull(int index) { SetValue(index, std::string()); }
     virtual void Write() {}

@@ -101,9 +101,9 @@ bool IsNullDate(std::string_view value)
                                                    "00-00-0000", "0/0/0 0:0:0.0"};
     static constexpr std::string_view kLegacy[] = {"1899-12-31", "1899-12-31 00:00:00", "1900-01-01",
                                                    "1900-01-01 00:00:00"};
-    const std::string text = LowerCase(TrimView(value));
+    const std::string_view text = TrimView(value);
     for (const auto marker : kAlways) {
-        if (text == marker)
+        if (EqualsIgnoreCase(text, marker))
             return true;
     }
     if (!AppConfig().legacyNullDates)

@@ -159,7 +159,7 @@ void TTxtWriter::BeforeWork()
     Write();
 }
 
-void TTxtWriter::SetValue(int index, const std::string& value)
+void TTxtWriter::SetValue(int index, std::string_view value)
 {
     if (!m_quoteAll && IsNumberColumn(index))
         m_line += value;
@@ -168,7 +168,7 @@ void TTxtWriter::SetValue(int index, const std::string& value)
     AppendSeparator(index);
 }
 
-void TTxtWriter::AppendQuoted(const std::string& value)
+void TTxtWriter::AppendQuoted(std::string_view value)
 {
     m_line += m_quote;
     for (const char c : value) {

@@ -80,11 +80,11 @@ public:
     std::string ClassName() const override { return "TTxtWriter"; }
     void BeforeWork() override;
     void BeginRecord() override { m_line.clear(); }
-    void SetValue(int index, const std::string& value) override;
+    void SetValue(int index, std::string_view value) override;
     void Write() override;
 
 private:
-    void AppendQuoted(const std::string& value);
+    void AppendQuoted(std::string_view value);
     void AppendSeparator(int index);
 
     std::string m_line;

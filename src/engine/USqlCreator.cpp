@@ -523,28 +523,45 @@ TDateTime TSqlCreator::ParseDate(int column, const std::string& value)
 
 bool TSqlCreator::IsoDateText(int column, std::string_view value, std::string& out)
 {
+    std::string_view view;
+    if (!IsoDateView(column, value, out, view))
+        return false;
+    if (view.data() != out.data())
+        out.assign(view);
+    return true;
+}
+
+bool TSqlCreator::IsPlainNumberColumn(int column) const
+{
+    return m_numberFormats[static_cast<std::size_t>(column)] == TNumberFormat::nfNormal;
+}
+
+bool TSqlCreator::IsoDateView(int column, std::string_view value, std::string& scratch, std::string_view& out)
+{
     const std::string_view text = TrimView(value);
     if (IsNullDate(text))
         return false;
     CheckRepresentableDate(text);
     if (IsIsoDateShape(text)) {
-        out.assign(text);
+        out = text;
         return true;
     }
+    std::string& result = scratch;
     const TDateTime parsed = ParseDate(column, std::string(text));
     if (!IsValidDateTime(parsed))
         throw EConvertError("'" + std::string(value) + "' is not a valid date and time");
     switch (FieldType(column)) {
     case TFieldType::ftDate:
-        out = DateText(parsed);
+        result = DateText(parsed);
         break;
     case TFieldType::ftTime:
-        out = TimeText(parsed);
+        result = TimeText(parsed);
         break;
     default:
-        out = DateTimeText(parsed);
+        result = DateTimeText(parsed);
         break;
     }
+    out = result;
     return true;
 }
 

@@ -122,6 +122,12 @@ public:
     // and bulk loads that reach the server without its string-to-date function. False for a null
     // date. Raises for values no destination can hold or that do not parse.
     bool IsoDateText(int column, std::string_view value, std::string& out);
+    // The same, with `out` a view of the value itself where it is already ISO text (else of
+    // `scratch`).
+    bool IsoDateView(int column, std::string_view value, std::string& scratch, std::string_view& out);
+    // True once the column's numbers were found to be plain ("1234.5"): ParseNumber then returns
+    // any text IsSqlNumber accepts unchanged.
+    bool IsPlainNumberColumn(int column) const;
     bool IsNullDate(std::string_view value) const;
     bool IsFieldNullValue(const std::string& columnName, std::string_view value) const;
     bool IsFieldNullValue(int column, std::string_view value) const;

@@ -50,7 +50,7 @@ void TSqlWriter::BeforeWork()
 
 void TSqlWriter::BeginRecord() { m_statement.Reset(); }
 
-void TSqlWriter::SetValue(int index, const std::string& value)
+void TSqlWriter::SetValue(int index, std::string_view value)
 {
     try {
         m_creator.FillValue(m_statement, index, value);

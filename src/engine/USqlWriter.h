@@ -24,7 +24,7 @@ public:
 
     void BeforeWork() override;
     void BeginRecord() override;
-    void SetValue(int index, const std::string& value) override;
+    void SetValue(int index, std::string_view value) override;
     void SetNull(int index) override;
     void Write() override;
 

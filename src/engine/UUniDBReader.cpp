@@ -230,6 +230,11 @@ std::string TUniDBReader::FieldName(int index) const
 
 std::string TUniDBReader::FieldValue(int index) const { return m_query->AsString(index); }
 
+std::string_view TUniDBReader::FilteredView(int index, std::string& scratch) const
+{
+    return m_query->AsView(index, scratch);
+}
+
 bool TUniDBReader::FieldIsNull(int index) const { return m_query->IsNull(index); }
 
 bool TUniDBReader::OpenedUniDirectional() const { return m_query->UniDirectional(); }

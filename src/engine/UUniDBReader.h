@@ -63,6 +63,7 @@ public:
     void Next() override;
     std::string FieldName(int index) const override;
     std::string FieldValue(int index) const override;
+    std::string_view FilteredView(int index, std::string& scratch) const override;
     bool FieldIsNull(int index) const override;
     virtual void CountRecords();
 

@@ -74,7 +74,7 @@ void TUniDBWriter::BeginRecord()
         m_executor->BeginRow(m_rowCount);
 }
 
-void TUniDBWriter::SetValue(int index, const std::string& value)
+void TUniDBWriter::SetValue(int index, std::string_view value)
 {
     m_executor->SetValue(m_rowCount, index, value);
 }

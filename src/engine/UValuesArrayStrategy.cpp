@@ -3,6 +3,7 @@
 
 #include "app/UErrors.h"
 #include "db/UUniConnection.h"
+#include "app/ULog.h"
 #include "dialect/UDBHelper.h"
 
 namespace corvantis {
@@ -18,19 +19,24 @@ void TValuesArrayExecutor::Prepare()
     m_head = creator.InsertHead();
     m_tail = DuplicateClause();
     m_row = TSqlStatementFill(creator.InsertRowTemplate(), ColumnCount());
-    m_rows.SetColumnCount(ColumnCount());
-    m_rows.Clear();
-    m_rowsText.clear();
-    m_rowEnds.clear();
+    for (TGroup& group : m_groups) {
+        group.rows.SetColumnCount(ColumnCount());
+        group.rows.Clear();
+        group.statement = m_head;
+        group.rowCount = 0;
+    }
+    m_current = 0;
+    m_sent = nullptr;
+    m_async = Connection().IsMySQL();
     m_rowStarted = false;
 }
 
 void TValuesArrayExecutor::BeginRow(std::int64_t row)
 {
     if (m_rowStarted)
-        m_rows.DropLastRow();
+        Current().rows.DropLastRow();
     m_row.Reset();
-    m_rows.BeginRow(row);
+    Current().rows.BeginRow(row);
     m_rowStarted = true;
 }
 
@@ -43,7 +49,7 @@ void TValuesArrayExecutor::SetValue(std::int64_t row, int column, std::string_vi
     } catch (const std::exception& error) {
         RethrowValueError(column, error);
     }
-    m_rows.SetValue(column, value, false);
+    Current().rows.SetValue(column, value, false);
 }
 
 void TValuesArrayExecutor::SetNull(std::int64_t row, int column)
@@ -51,18 +57,19 @@ void TValuesArrayExecutor::SetNull(std::int64_t row, int column)
     if (!m_rowStarted)
         BeginRow(row);
     Creator().FillValue(m_row, column, std::string_view(), true);
-    m_rows.SetValue(column, std::string_view(), true);
+    Current().rows.SetValue(column, std::string_view(), true);
 }
 
 void TValuesArrayExecutor::Post(std::int64_t row)
 {
     if (!m_rowStarted)
         BeginRow(row);
-    if (!m_rowEnds.empty())
-        m_rowsText += ',';
-    m_rowsText += kCrLf;
-    m_row.AppendTo(m_rowsText);
-    m_rowEnds.push_back(m_rowsText.size());
+    TGroup& group = Current();
+    if (group.rowCount > 0)
+        group.statement += ',';
+    group.statement += kCrLf;
+    m_row.AppendTo(group.statement);
+    ++group.rowCount;
     m_rowStarted = false;
     if ((row + 1) % m_batchSize == 0)
         Flush();
@@ -71,55 +78,86 @@ void TValuesArrayExecutor::Post(std::int64_t row)
 void TValuesArrayExecutor::Finish()
 {
     if (m_rowStarted) {
-        m_rows.DropLastRow();
+        Current().rows.DropLastRow();
         m_rowStarted = false;
     }
-    if (!m_rowEnds.empty())
+    if (Current().rowCount > 0)
         Flush();
-}
-
-const std::string& TValuesArrayExecutor::Statement()
-{
-    m_statement.clear();
-    m_statement.reserve(m_head.size() + m_rowsText.size() + m_tail.size());
-    m_statement += m_head;
-    m_statement += m_rowsText;
-    m_statement += m_tail;
-    return m_statement;
+    Collect();
 }
 
 void TValuesArrayExecutor::Flush()
 {
-    const int rows = static_cast<int>(m_rowEnds.size());
-    if (rows == 0)
+    TGroup& group = Current();
+    if (group.rowCount == 0)
         return;
-    AddGroup(rows);
-    try {
-        std::int64_t affected = 0;
+    AddGroup(group.rowCount);
+    // The previous statement is settled (and its rows sent again where it failed) first.
+    Collect();
+    group.statement += m_tail;
+    m_sent = &group;
+    if (m_async) {
+        m_sender.Start([this, &group] { Send(group); });
+        m_current = 1 - m_current;
+    } else {
+        m_sender.Run([this, &group] { Send(group); });
+        Collect();
+    }
+}
+
+// Runs on the send thread (MySQL): touches only the connection and the group.
+void TValuesArrayExecutor::Send(TGroup& group)
+{
+    group.warnings.clear();
+    group.affected = Connection().ExecSQL(group.statement);
+    group.warnings = ServerWarnings("a multi-row insert of " + std::to_string(group.rowCount) + " rows");
+}
+
+void TValuesArrayExecutor::Collect()
+{
+    if (m_sent == nullptr)
+        return;
+    TGroup& group = *m_sent;
+    m_sent = nullptr;
+    const int rows = group.rowCount;
+    std::exception_ptr error = m_sender.Wait();
+    if (error) {
         try {
-            affected = Connection().ExecSQL(Statement());
-        } catch (const std::exception& error) {
-            if (!DropDuplicateClauseFor(error))
-                throw;
-            m_tail.clear();
-            affected = Connection().ExecSQL(Statement());
+            std::rethrow_exception(error);
+        } catch (const std::exception& sendError) {
+            // Sent again without the duplicate clause when the server refuses it for want of
+            // UPDATE privilege.
+            if (!m_tail.empty() && DropDuplicateClauseFor(sendError)) {
+                group.statement.resize(group.statement.size() - m_tail.size());
+                m_tail.clear();
+                try {
+                    Send(group);
+                    error = nullptr;
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+        } catch (...) {
         }
-        LogWarnings("a multi-row insert of " + std::to_string(rows) + " rows");
-        if (!m_tail.empty() && affected < rows) {
+    }
+    if (error) {
+        // The statement is one unit: none of its rows arrived. Send them on their own, so that
+        // only the rows the server refuses are lost, each with its own reason.
+        ReplayRows(group.rows);
+    } else {
+        if (!group.warnings.empty())
+            LogInfo(group.warnings);
+        if (!m_tail.empty() && group.affected < rows) {
             // MySQL counts 1 for an inserted row and 0 for a duplicate left as it was.
-            AddWritten(affected);
-            AddSkipped(rows - affected);
+            AddWritten(group.affected);
+            AddSkipped(rows - group.affected);
         } else {
             AddWritten(rows);
         }
-    } catch (const std::exception&) {
-        // The statement is one unit: none of its rows arrived. Send them on their own, so that
-        // only the rows the server refuses are lost, each with its own reason.
-        ReplayRows(m_rows);
     }
-    m_rowsText.clear();
-    m_rowEnds.clear();
-    m_rows.Clear();
+    group.statement = m_head;
+    group.rowCount = 0;
+    group.rows.Clear();
     RaisePendingFailure();
 }
 

@@ -106,10 +106,32 @@ void TSendThread::Start(std::function<void()> job)
     m_changed.notify_all();
 }
 
+void TSendThread::Run(const std::function<void()>& job)
+{
+    if (m_busy)
+        Wait();
+    std::exception_ptr error;
+    try {
+        job();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    std::lock_guard lock(m_mutex);
+    m_error = error;
+    m_busy = true;
+    m_inline = true;
+}
+
 std::exception_ptr TSendThread::Wait()
 {
     if (!m_busy)
         return nullptr;
+    if (m_inline) {
+        std::lock_guard lock(m_mutex);
+        m_busy = false;
+        m_inline = false;
+        return std::exchange(m_error, nullptr);
+    }
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_pending; });
     m_busy = false;
@@ -311,24 +333,41 @@ std::string_view TrimBlanks(std::string_view text)
 TDBWriteExecutor::TValueKind TDBWriteExecutor::NormalValue(int column, TFieldType type, std::string_view value,
                                                            std::string& out)
 {
-    if (IsNullText(std::string(value)) || Creator().IsFieldNullValue(column, value))
+    std::string_view view;
+    const TValueKind kind = NormalValue(column, type, value, out, view);
+    if (view.data() != out.data())
+        out.assign(view);
+    return kind;
+}
+
+TDBWriteExecutor::TValueKind TDBWriteExecutor::NormalValue(int column, TFieldType type, std::string_view value,
+                                                           std::string& scratch, std::string_view& out)
+{
+    out = std::string_view();
+    if (IsNullText(value) || Creator().IsFieldNullValue(column, value))
         return TValueKind::Null;
     if (IsBlobFieldType(type) || type == TFieldType::ftBytes) {
-        out.assign(value);
+        out = value;
         return TValueKind::Bytes;
     }
     if (IsIntegerGroupType(type) || IsFloatGroupType(type)) {
         std::string_view text = TrimBlanks(value);
-        if (IsBlankValueText(std::string(text)))
+        if (IsBlankValueText(text))
             return TValueKind::Null;
         const std::size_t open = text.find('(');
         if (open != std::string_view::npos) {
             const std::size_t close = text.find(')', open + 1);
             text = TrimBlanks(text.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
         }
-        out = Creator().ParseNumber(column, std::string(text), kNumberTargetDB);
-        if (!IsSqlNumber(out))
-            throw EConvertError("'" + std::string(value) + "' is not a number");
+        // A plain number in a column of plain numbers is its own normal form.
+        if (Creator().IsPlainNumberColumn(column) && IsSqlNumber(text)) {
+            out = text;
+        } else {
+            scratch = Creator().ParseNumber(column, std::string(text), kNumberTargetDB);
+            if (!IsSqlNumber(scratch))
+                throw EConvertError("'" + std::string(value) + "' is not a number");
+            out = scratch;
+        }
         long long integer = 0;
         if (IsIntegerGroupType(type) && TryParseInt(out, integer))
             return TValueKind::Integer;
@@ -342,8 +381,8 @@ TDBWriteExecutor::TValueKind TDBWriteExecutor::NormalValue(int column, TFieldTyp
         return TValueKind::Boolean;
     }
     if (IsDateTimeFieldType(type))
-        return Creator().IsoDateText(column, value, out) ? TValueKind::Text : TValueKind::Null;
-    out.assign(value);
+        return Creator().IsoDateView(column, value, scratch, out) ? TValueKind::Text : TValueKind::Null;
+    out = value;
     return TValueKind::Text;
 }
 

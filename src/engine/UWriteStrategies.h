@@ -104,6 +104,8 @@ public:
     ~TSendThread();
     // Starts the job; a job still running is waited for first (its error is then lost: call Wait).
     void Start(std::function<void()> job);
+    // Runs the job on the caller's thread instead; Wait returns what it raised.
+    void Run(const std::function<void()>& job);
     // Waits for the running job, if any; returns what it raised.
     std::exception_ptr Wait();
     bool Busy() const { return m_busy; }
@@ -118,6 +120,7 @@ private:
     bool m_pending = false;   // a job waits for the thread or runs (guarded by m_mutex)
     bool m_quit = false;
     bool m_busy = false;      // the caller's view: started and not yet waited for
+    bool m_inline = false;    // the job ran in Run
     std::thread m_thread;
 };
 
@@ -163,6 +166,10 @@ protected:
     // dates. Raises EConvertError for values the column cannot take.
     enum class TValueKind : char { Null, Text, Integer, Float, Bytes, Boolean };
     TValueKind NormalValue(int column, TFieldType type, std::string_view value, std::string& out);
+    // The same without a copy: `out` views the value itself where it is already in normal form,
+    // else `scratch`. Valid while both are.
+    TValueKind NormalValue(int column, TFieldType type, std::string_view value, std::string& scratch,
+                           std::string_view& out);
 
     // MySQL sessions get strict SQL mode so that a bad value fails its row instead of being
     // coerced with a warning.
@@ -237,7 +244,9 @@ private:
     bool m_sendNothing = false;
 };
 
-// One literal multi-row insert per 500 rows.
+// One literal multi-row insert per 500 rows. On MySQL a statement is sent from a thread of its own
+// while the next one is gathered (two groups alternate); a failed statement's rows are sent again
+// one by one on the caller's thread before the next statement starts.
 class TValuesArrayExecutor : public TDBWriteExecutor {
 public:
     std::string ClassName() const override { return "TValuesArrayExecutor"; }
@@ -251,17 +260,27 @@ public:
     const std::string& Head() const { return m_head; }
 
 private:
+    struct TGroup {
+        std::string statement;   // head, then the rows; the tail is added when it is sent
+        int rowCount = 0;
+        TBufferedRows rows;      // the values as received, to send again
+        std::int64_t affected = 0;   // set by Send
+        std::string warnings;        // set by Send
+    };
+    TGroup& Current() { return m_groups[m_current]; }
     void Flush();
-    const std::string& Statement();
+    void Send(TGroup& group);
+    void Collect();
 
     std::string m_head;
     std::string m_tail;
-    std::string m_statement;
     TSqlStatementFill m_row;
-    std::string m_rowsText;
-    std::vector<std::size_t> m_rowEnds;
-    TBufferedRows m_rows;
+    TGroup m_groups[2];
+    int m_current = 0;
+    TGroup* m_sent = nullptr;
+    bool m_async = false;
     bool m_rowStarted = false;
+    TSendThread m_sender;        // last: joined before the groups go
 };
 
 // A literal update per row, followed by a literal insert when the update touched no row.
@@ -345,7 +364,7 @@ private:
     int m_current = 0;
     TGroup* m_sent = nullptr;   // the group whose load runs (or ran) on the send thread
     std::vector<TFieldType> m_fieldTypes;
-    std::vector<std::string> m_values;
+    std::vector<std::string> m_values;   // the current row, ready to load
     std::vector<bool> m_nulls;
     bool m_useTransaction = false;
     bool m_async = false;

@@ -36,7 +36,17 @@ TEST(UniValueText, TimestampsGetSixFractionDigitsAndUtc)
     for (const auto& c : kTimestampCases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(TimestampText(c.input, c.withTimeZone), c.expected);
+        if (!c.withTimeZone) {   // the copy-free form gives the same text
+            std::string scratch;
+            EXPECT_EQ(TimestampView(c.input, scratch), c.expected);
+        }
     }
+    std::string scratch;
+    const char* canonical = "2020-01-02 03:04:05.000001";
+    EXPECT_EQ(TimestampView(canonical, scratch).data(), canonical);
+    for (const char* odd : {"2020-01-02 03:04:05.", "2020-01-02 03:04:05.1234567", "2020-01-02T03:04:05",
+                            "2020-01-02 03:04:05 "})
+        EXPECT_EQ(TimestampView(odd, scratch), TimestampText(odd, false)) << odd;
 }
 
 TEST(UniValueText, TimesKeepTheirFractionExactly)

@@ -55,7 +55,7 @@ public:
     std::string ClassName() const override { return "TKeepingWriter"; }
     bool NeedInitBySourceTableStruct() const override { return false; }
     void BeginRecord() override { m_row.assign(2, ""); }
-    void SetValue(int index, const std::string& value) override { m_row[static_cast<std::size_t>(index)] = value; }
+    void SetValue(int index, std::string_view value) override { m_row[static_cast<std::size_t>(index)] = value; }
     void Write() override
     {
         if (m_row[1] == "refused")
