@@ -308,6 +308,39 @@ TEST_F(TDBWriterDbTest, BadRowsOfABatchAreReportedWithTheServersReasonAndTheRest
     }
 }
 
+// Groups go out while the next one is gathered: a failed group is sent again row by row before
+// any later group, so reports come in row order and the counts still add up.
+TEST_F(TDBWriterDbTest, FailedGroupsAreSettledInOrderWhileLaterGroupsAreSent)
+{
+    const std::vector<TColumnSpec> columns = {
+        kMixedColumns[0],
+        {"v", "varchar(20)", "varchar(5)", TFieldType::ftWideString, "", "v", "v"},
+    };
+    CreateTables(columns,
+                 "select g, case when g in (5, 2100, 4499) then 'far too long' else 'v' end "
+                 "from generate_series(1, %ROWS%) g",
+                 4500);
+    for (const std::string mode : {kWriteModeValuesArray, kWriteModeLoader}) {
+        SCOPED_TRACE(mode);
+        my->ExecSQL("truncate table dst");
+        my->ExecSQL("insert into dst values (3, 'old'), (4400, 'old')");
+        listener = TRecordingListener();
+        TForcedWriter writer(mode);
+        Prepare(writer);
+        const TCopyResult result = Copy(*pg, SourceSelect(), writer);
+        EXPECT_THAT(result.rowErrors, ElementsAre());
+        ASSERT_EQ(listener.failures.size(), 3u);
+        EXPECT_EQ(listener.failures[0].rowIndex, 4);
+        EXPECT_EQ(listener.failures[1].rowIndex, 2099);
+        EXPECT_EQ(listener.failures[2].rowIndex, 4498);
+        EXPECT_EQ(listener.skipped, 2);
+        EXPECT_EQ(writer.RowsWritten(), 4500 - 3 - 2);
+        EXPECT_EQ(writer.RowsWritten() + writer.RowsFailed() + writer.RowsSkipped(), 4500);
+        EXPECT_EQ(Scalar(*my, "select count(*) from dst"), std::to_string(4500 - 3 - 2 + 2));
+        EXPECT_EQ(Scalar(*my, "select count(*) from dst where v = 'old'"), "2");
+    }
+}
+
 TEST_F(TDBWriterDbTest, WithoutAListenerTheFailedRowIsRaisedAfterItsBatch)
 {
     CreateTables({kMixedColumns[0], {"v", "varchar(20)", "varchar(5)", TFieldType::ftWideString, "", "v", "v"}},

@@ -7,12 +7,16 @@
 #include "app/UErrors.h"
 #include "app/UStrUtils.h"
 #include "engine/UTableStruct.h"
+#include "engine/UWriteStrategies.h"
 #include "support/UTempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -180,6 +184,51 @@ TEST(SqlWriter, KeepsTheEarlierFileAsBakAndExpandsDatePlaceholders)
     char year[8];
     std::strftime(year, sizeof year, "%Y", std::localtime(&now));
     EXPECT_EQ(run("out_#yyyy#.sql"), dir.File(std::string("out_") + year + ".sql"));
+}
+
+TEST(SendThread, RunsOneJobAtATimeAndHandsBackItsError)
+{
+    TSendThread sender;
+    EXPECT_EQ(sender.Wait(), nullptr);   // nothing started
+    std::vector<int> order;
+    std::mutex mutex;
+    for (int job = 0; job < 5; ++job) {
+        sender.Start([&order, &mutex, job] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(job % 2));
+            std::lock_guard lock(mutex);
+            order.push_back(job);
+        });
+        EXPECT_TRUE(sender.Busy());
+        EXPECT_EQ(sender.Wait(), nullptr);
+        EXPECT_FALSE(sender.Busy());
+    }
+    EXPECT_THAT(order, ::testing::ElementsAre(0, 1, 2, 3, 4));
+
+    sender.Start([] { throw EDatabaseError("lost connection"); });
+    std::exception_ptr error = sender.Wait();
+    ASSERT_NE(error, nullptr);
+    EXPECT_THAT([&] { std::rethrow_exception(error); }, ThrowsMessage<EDatabaseError>(StrEq("lost connection")));
+
+    // Run does the job on the caller's thread, with the same hand-back.
+    const auto caller = std::this_thread::get_id();
+    std::thread::id ranOn;
+    sender.Run([&ranOn] { ranOn = std::this_thread::get_id(); throw EConvertError("bad"); });
+    EXPECT_EQ(ranOn, caller);
+    EXPECT_NE(sender.Wait(), nullptr);
+    EXPECT_EQ(sender.Wait(), nullptr);
+}
+
+TEST(SendThread, EndingWaitsForTheRunningJob)
+{
+    bool done = false;
+    {
+        TSendThread sender;
+        sender.Start([&done] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            done = true;
+        });
+    }
+    EXPECT_TRUE(done);
 }
 
 }  // namespace
