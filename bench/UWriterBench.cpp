@@ -22,10 +22,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,54 @@ struct TRun {
     int status = 0;
 };
 
+// CPU seconds a server process has used, its waited-for children included (PostgreSQL's backends
+// are children of the postmaster); 0 when the server's pid file is not found.
+double ServerCpuSeconds(const std::string& pidFile)
+{
+    std::FILE* file = std::fopen(pidFile.c_str(), "r");
+    long pid = 0;
+    if (!file)
+        return 0;
+    const bool read = std::fscanf(file, "%ld", &pid) == 1;
+    std::fclose(file);
+    file = read ? std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r") : nullptr;
+    if (!file)
+        return 0;
+    char text[4096] = {};
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    // Fields after the command's closing parenthesis: state is field 3, utime 14 .. cstime 17.
+    const char* rest = std::strrchr(text, ')');
+    if (!rest || length == 0)
+        return 0;
+    double ticks = 0;
+    int field = 2;
+    for (const char* p = rest + 1; *p && field < 17;) {
+        while (*p == ' ')
+            ++p;
+        ++field;
+        const char* start = p;
+        while (*p && *p != ' ')
+            ++p;
+        if (field >= 14 && field <= 17)
+            ticks += std::strtod(std::string(start, p).c_str(), nullptr);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct TServerCpu {
+    double pg = 0;
+    double my = 0;
+};
+
+// A backend's time reaches the postmaster when it has been reaped, shortly after its client left.
+TServerCpu ServerCpu()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string folder = Env("CORVANTIS_SERVERS_DIR");
+    return {ServerCpuSeconds(folder + "/pg/postmaster.pid"), ServerCpuSeconds(folder + "/my.pid")};
+}
+
 // Runs the mode in a child process and measures its wall time and peak resident memory.
 TRun RunChild(const std::string& mode)
 {
@@ -302,13 +352,17 @@ int main(int argc, char** argv)
                 auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
                 my->ExecSQL("truncate table dst");
             }
+            const TServerCpu before = ServerCpu();
             TRun run = RunChild(mode);
+            const TServerCpu after = ServerCpu();
             auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
             const bool countOk = Scalar(*my, "select count(*) from dst") == std::to_string(rows);
             const bool same = countOk && Fingerprints(*my, false) == expected;
-            std::printf("%-13s %8.2f s %10.0f rows/s  client cpu %6.2f s  peak %6.1f MB  exit %d  %s\n", mode.c_str(),
-                        run.seconds, static_cast<double>(rows) / run.seconds, run.cpuSeconds,
-                        static_cast<double>(run.maxRssKb) / 1024.0, run.status, same ? "verified" : "MISMATCH");
+            std::printf("%-13s %7.2f s %8.0f rows/s  cpu: client %5.2f s, pg %5.2f s, my %5.2f s  peak %6.1f MB  exit %d  "
+                        "%s\n",
+                        mode.c_str(), run.seconds, static_cast<double>(rows) / run.seconds, run.cpuSeconds,
+                        after.pg - before.pg, after.my - before.my, static_cast<double>(run.maxRssKb) / 1024.0,
+                        run.status, same ? "verified" : "MISMATCH");
             std::fflush(stdout);
             runs[mode].push_back(run);
         }
@@ -321,7 +375,7 @@ int main(int argc, char** argv)
     };
     for (const std::string& mode : modes)
         if (mode != "pipe" && !runs["pipe"].empty())
-            std::printf("%-13s best %.2f s, %.2f x the pipe (best %.2f s)\n", mode.c_str(), best(mode), best("pipe") / best(mode),
-                    best("pipe"));
+            std::printf("%-13s best %.2f s, %.2f x the pipe (best %.2f s)\n", mode.c_str(), best(mode),
+                        best("pipe") / best(mode), best("pipe"));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/ULog.h"
 #include "db/UUniConnectionImpl.h"
 
+#include <array>
 #include <atomic>
 #include <random>
 
@@ -100,11 +101,17 @@ void TUniLoader::AppendEscaped(std::string& out, std::string_view value, bool bi
         return;
     }
     // Runs of plain characters are copied whole; only the five special ones are rewritten.
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 256> special{};
+        for (const unsigned char c : {'\\', '\t', '\n', '\r', '\0'})
+            special[c] = true;
+        return special;
+    }();
     const char* const end = value.data() + value.size();
     const char* run = value.data();
     for (const char* p = run; p != end; ++p) {
         const char c = *p;
-        if (c != '\\' && c != '\t' && c != '\n' && c != '\r' && c != '\0')
+        if (!kSpecial[static_cast<unsigned char>(c)])
             continue;
         out.append(run, static_cast<std::size_t>(p - run));
         run = p + 1;
