@@ -207,7 +207,9 @@ bool TUniSpecificOptions::AsBool(std::string_view name, bool defaultValue) const
 TUniConnection::TUniConnection() : m_impl(std::make_unique<TImpl>()) {}
 
 TUniConnection::TUniConnection(std::string providerName)
-    : m_providerName(std::move(providerName)), m_impl(std::make_unique<TImpl>())
+    : m_providerName(std::move(providerName)),
+      m_provider(ProviderKindFromName(m_providerName)),
+      m_impl(std::make_unique<TImpl>())
 {
 }
 
@@ -220,6 +222,7 @@ TUniConnection& TUniConnection::operator=(TUniConnection&& other) noexcept
     if (this != &other) {
         Disconnect();
         m_providerName = std::move(other.m_providerName);
+        m_provider = other.m_provider;
         m_server = std::move(other.m_server);
         m_port = other.m_port;
         m_username = std::move(other.m_username);
@@ -245,6 +248,7 @@ void TUniConnection::SetProviderName(std::string providerName)
     if (Connected() && ProviderKindFromName(providerName) != Provider())
         Disconnect();
     m_providerName = std::move(providerName);
+    m_provider = ProviderKindFromName(m_providerName);
 }
 
 namespace {

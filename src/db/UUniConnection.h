@@ -83,7 +83,7 @@ public:
     // Settings. Changing them while connected takes effect at the next Connect.
     const std::string& ProviderName() const { return m_providerName; }
     void SetProviderName(std::string providerName);
-    TProviderKind Provider() const { return ProviderKindFromName(m_providerName); }
+    TProviderKind Provider() const { return m_provider; }
     bool IsPostgreSQL() const { return Provider() == TProviderKind::PostgreSQL; }
     bool IsMySQL() const { return Provider() == TProviderKind::MySQL; }
 
@@ -148,6 +148,7 @@ public:
 
 private:
     std::string m_providerName;
+    TProviderKind m_provider = ProviderKindFromName("");   // read from m_providerName once
     std::string m_server;
     int m_port = 0;
     std::string m_username;
