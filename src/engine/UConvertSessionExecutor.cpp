@@ -121,10 +121,27 @@ void TGridDataConverter::Run()
         ConvertRows();
         EndConvert();
     } catch (...) {
+        FinishWriterAfterFailure();
         Finalize();
         throw;
     }
     Finalize();
+}
+
+// A run that failed part-way (a source statement failing mid-read) still sends the rows its writer
+// has gathered and waits for those on their way, so that the counts say what reached the table and
+// nothing is left using the connection behind the next item's back.
+void TGridDataConverter::FinishWriterAfterFailure() noexcept
+{
+    if (!m_writerOpen || (m_item->SharedWriter() && !m_item->IsLastItem()))
+        return;
+    m_writerOpen = false;
+    try {
+        m_item->Writer->AfterWork();
+    } catch (const std::exception& e) {
+        LogError(std::string("TGridDataConverter: the writer could not finish after the failure: ") + e.what());
+    }
+    UpdateConverted();
 }
 
 void TGridDataConverter::Init()
@@ -156,6 +173,7 @@ void TGridDataConverter::StartConvert()
             LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
             m_item->Writer->BeforeWork();
         }
+        m_writerOpen = true;
         LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
         // An unknown count (-1) still positions, so that a row window skips its first rows.
         if (!m_item->Reader->IsCountUnknown() && m_status.Total != 0)
@@ -303,6 +321,7 @@ void TGridDataConverter::EndConvert()
 {
     if (!m_item->SharedWriter() || m_item->IsLastItem()) {
         LogDebug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+        m_writerOpen = false;
         try {
             m_item->Writer->AfterWork();
         } catch (const std::exception& e) {

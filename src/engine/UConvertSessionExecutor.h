@@ -80,6 +80,7 @@ private:
     void CountRowError(const std::string& text, const std::string& message, bool toBadFile);
     void ReportException(const std::string& message);
     void UpdateConverted();
+    void FinishWriterAfterFailure() noexcept;
 
     TConvertItem* m_item = nullptr;
     TConvertStatus m_status;
@@ -89,6 +90,7 @@ private:
     std::int64_t m_loopCount = 0;
     std::int64_t m_writeErrors = 0;
     std::vector<std::string> m_scratch;   // per column: the text of a value the reader had to build
+    bool m_writerOpen = false;            // BeforeWork ran (here or for an earlier item), AfterWork not yet
     std::int64_t m_lateFailures = 0;
     std::string m_stepName;
     int m_columnCount = 0;

@@ -214,6 +214,22 @@ TEST_F(ConvertSessionExecutorDb, WriteErrorsGoToTheRejectedRowFile)
     EXPECT_THAT(bad, Not(HasSubstr("ok1")));
 }
 
+// The source fails part-way (division by zero at row 2601): the rows read before it still reach
+// the table, including those the writer had gathered but not yet sent, and the item's count says so.
+TEST_F(ConvertSessionExecutorDb, ASourceFailingMidReadKeepsTheRowsReadAndCountsThem)
+{
+    m_pg->GetConnection().ExecSQL("create view " + m_name +
+                                  ".q as select g as id, (100 / (2601 - g))::text as code from generate_series(1, 3000) g");
+    m_my->GetConnection().ExecSQL("create table " + m_name + ".q (id int primary key, code varchar(40))");
+    const std::string log = Execute(
+        "q.uld", "ConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" + m_name +
+                     "\r\nSourceTable=q\r\nDestSchema=" + m_name + "\r\nDestTable=q\r\nLoadType=0\r\n");
+    EXPECT_EQ(m_executor->FailedItems().size(), 1u);
+    EXPECT_EQ(MyCount("q"), 2600);
+    EXPECT_EQ(m_executor->Converter().Status().Converted, 2600);
+    EXPECT_THAT(log, HasSubstr("] division by zero\r\n"));
+}
+
 TEST_F(ConvertSessionExecutorDb, ToBeCreatedInAnyLetterCaseCreatesTheTable)
 {
     Table("a", 3);
