@@ -549,20 +549,30 @@ void TUniConnection::SetSessionOption(const std::string& name, const std::string
 
 std::string TUniConnection::EscapeString(std::string_view text) const
 {
+    std::string out;
+    AppendEscaped(out, text);
+    return out;
+}
+
+void TUniConnection::AppendEscaped(std::string& out, std::string_view text) const
+{
     auto& impl = Impl();
-    std::string out(text.size() * 2 + 1, '\0');
+    const std::size_t start = out.size();
+    out.resize(start + text.size() * 2 + 1);
     if (impl.pg) {
         int error = 0;
-        const std::size_t length = PQescapeStringConn(impl.pg.get(), out.data(), text.data(), text.size(), &error);
-        if (error != 0)
+        const std::size_t length =
+            PQescapeStringConn(impl.pg.get(), out.data() + start, text.data(), text.size(), &error);
+        if (error != 0) {
+            out.resize(start);
             ThrowPgError(impl.pg.get(), nullptr);
-        out.resize(length);
-        return out;
+        }
+        out.resize(start + length);
+        return;
     }
     // Connector/C follows the session's NO_BACKSLASH_ESCAPES mode here (quotes doubled then).
-    const unsigned long length = mysql_real_escape_string(impl.RequireMy(), out.data(), text.data(), text.size());
-    out.resize(length);
-    return out;
+    const unsigned long length = mysql_real_escape_string(impl.RequireMy(), out.data() + start, text.data(), text.size());
+    out.resize(start + length);
 }
 
 std::string TUniConnection::QuoteString(std::string_view text) const

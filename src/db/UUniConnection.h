@@ -129,6 +129,8 @@ public:
     // The text escaped for use between single quotes, through the client library
     // (PQescapeStringConn / mysql_real_escape_string_quote); needs an open connection.
     std::string EscapeString(std::string_view text) const;
+    // The same, appended to `out`.
+    void AppendEscaped(std::string& out, std::string_view text) const;
     // Same, enclosed in single quotes.
     std::string QuoteString(std::string_view text) const;
 

@@ -116,7 +116,7 @@ void TOneByOneExecutor::SetValue(std::int64_t /*row*/, int column, std::string_v
 void TOneByOneExecutor::BindValue(int column, TUniParam& param, std::string_view value)
 {
     const TFieldType type = m_fieldTypes[static_cast<std::size_t>(column)];
-    if (IsNullText(std::string(value)) || Creator().IsFieldNullValue(column, value))
+    if (IsNullText(value) || Creator().IsFieldNullValue(column, value))
         return;   // stays NULL
     if (IsMemoFieldType(type)) {
         param.SetAsString(std::string(value));

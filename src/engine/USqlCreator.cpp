@@ -597,7 +597,7 @@ void TSqlCreator::AppendEscaped(std::string& out, std::string_view value) const
         return;
     }
     if (m_connection && m_connection->Connected())
-        out += m_connection->EscapeString(value);
+        m_connection->AppendEscaped(out, value);
     else
         out += Helper().EscapeString(std::string(value));
 }
@@ -669,6 +669,11 @@ void TSqlCreator::AppendNumericLiteral(std::string& out, int column, std::string
             return;
         }
     }
+    // A plain number in a column of plain numbers is its own normal form.
+    if (IsPlainNumberColumn(column) && IsSqlNumber(number)) {
+        out += number;
+        return;
+    }
     const std::string normal = ParseNumber(column, std::string(number), kNumberTargetSQL);
     if (!IsSqlNumber(normal))
         ThrowValueError(column, "'" + std::string(value) + "' is not a number");
@@ -683,7 +688,7 @@ void TSqlCreator::AppendLiteral(std::string& out, int column, std::string_view v
     }
     const bool nullText = IsFieldNullValue(column, value);
     const TColumnKind kind = ColumnKind(column);
-    if (nullText || (kind != TColumnKind::Date && kind != TColumnKind::Numeric && IsNullText(std::string(value))) ||
+    if (nullText || (kind != TColumnKind::Date && kind != TColumnKind::Numeric && IsNullText(value)) ||
         (kind == TColumnKind::Boolean && value.empty())) {
         out += "null";
         return;

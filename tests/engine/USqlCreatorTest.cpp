@@ -252,6 +252,13 @@ TEST(SqlCreator, NumberNotationIsFixedByTheFirstValue)
     EXPECT_EQ(creator.Literal(0, "12,5-"), "-12.5");
     creator.PrepareStatement();
     EXPECT_EQ(creator.Literal(0, "7FF"), "2047");
+    // Plain numbers first: later values that are not plain still go through the number parser.
+    creator.PrepareStatement();
+    EXPECT_EQ(creator.Literal(0, "-4999.69"), "-4999.69");
+    EXPECT_EQ(creator.Literal(0, " 1,234.50 "), "1234.50");
+    EXPECT_EQ(creator.Literal(0, "'12'"), "12");
+    EXPECT_EQ(creator.Literal(0, "(7)"), "7");
+    EXPECT_THAT([&] { creator.Literal(0, "12abc"); }, ThrowsMessage<EConvertError>(testing::HasSubstr("12abc")));
 }
 
 TEST(SqlCreator, SqlNumberShape)
