@@ -373,9 +373,18 @@ int main(int argc, char** argv)
             seconds = std::min(seconds, run.seconds);
         return seconds;
     };
+    const auto median = [&](const std::string& mode) {
+        std::vector<double> seconds;
+        for (const TRun& run : runs[mode])
+            seconds.push_back(run.seconds);
+        std::sort(seconds.begin(), seconds.end());
+        const std::size_t n = seconds.size();
+        return n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+    };
     for (const std::string& mode : modes)
         if (mode != "pipe" && !runs["pipe"].empty())
-            std::printf("%-13s best %.2f s, %.2f x the pipe (best %.2f s)\n", mode.c_str(), best(mode),
-                        best("pipe") / best(mode), best("pipe"));
+            std::printf("%-13s best %.2f s, %.2f x the pipe (best %.2f s); median %.2f s, %.2f x the pipe's median\n",
+                        mode.c_str(), best(mode), best("pipe") / best(mode), best("pipe"), median(mode),
+                        median("pipe") / median(mode));
     return 0;
 }
