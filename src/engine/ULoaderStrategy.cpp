@@ -93,8 +93,8 @@ void TLoaderExecutor::Post(std::int64_t row)
             columns.push_back({ColumnName(column), IsBlobFieldType(type) || type == TFieldType::ftBytes});
         }
         const TTableStruct& table = *Creator().TableStruct();
-        // PostgreSQL's COPY starts on the connection here: no load of MySQL's is ever sent
-        // on this path, so nothing runs on the send thread then.
+        // PostgreSQL: the COPY starts here and takes each row at once (nothing is sent from the
+        // send thread then). MySQL: only the statement is made; the rows are gathered in memory.
         group.loader->Begin(table.SchemaName, table.TableName, std::move(columns));
     }
     group.loader->AppendRow(m_values, m_nulls);
@@ -116,9 +116,9 @@ void TLoaderExecutor::Finish()
 void TLoaderExecutor::Load()
 {
     TGroup& group = Current();
-    AddGroup(group.raw.Count());
     // The previous load is settled (and sent again where it failed) before this one starts.
     Collect();
+    AddGroup(group.raw.Count());
     if (m_async) {
         m_sent = &group;
         m_sender.Start([this, &group] { Send(group); });

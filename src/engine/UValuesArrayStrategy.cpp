@@ -91,9 +91,9 @@ void TValuesArrayExecutor::Flush()
     TGroup& group = Current();
     if (group.rowCount == 0)
         return;
-    AddGroup(group.rowCount);
     // The previous statement is settled (and its rows sent again where it failed) first.
     Collect();
+    AddGroup(group.rowCount);
     group.statement += m_tail;
     m_sent = &group;
     if (m_async) {
@@ -138,6 +138,7 @@ void TValuesArrayExecutor::Collect()
                 }
             }
         } catch (...) {
+            // Not a server's answer: the rows are sent again below all the same.
         }
     }
     if (error) {
