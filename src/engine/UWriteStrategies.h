@@ -126,6 +126,8 @@ private:
 
 // Base of the strategies. The writer creates one per run: SetSqlCreator, SetColumns, SetDataSet,
 // Prepare, then per row SetValue/SetNull for the columns and Post, and Finish at the end.
+// Between Prepare and the end of Finish (or the executor's destruction) a group may be on its way
+// from a send thread: nobody else may use the destination connection meanwhile.
 class TDBWriteExecutor {
 public:
     virtual ~TDBWriteExecutor();
