@@ -18,11 +18,11 @@ scripts/servers.sh start
 . "$CORVANTIS_SERVERS_DIR/env.sh"
 export XDG_CONFIG_HOME=$work/config XDG_DOCUMENTS_DIR=$work/documents
 
-shared=$root/../shared/data/chinook
-[ -f "$shared/Chinook_PostgreSql.sql" ] || { echo "demo: sample database not found in $shared" >&2; exit 1; }
+chinook=$root/data/chinook
+[ -f "$chinook/Chinook_PostgreSql.sql" ] || { echo "demo: sample database not found in $chinook" >&2; exit 1; }
 export PGPASSWORD=$CORVANTIS_PG_PASSWORD
 psql_run() { psql -q -v ON_ERROR_STOP=1 -h "$CORVANTIS_PG_HOST" -p "$CORVANTIS_PG_PORT" -U "$CORVANTIS_PG_USER" "$@"; }
-psql_run -d postgres -f "$shared/Chinook_PostgreSql.sql" >/dev/null 2>&1
+psql_run -d postgres -f "$chinook/Chinook_PostgreSql.sql" >/dev/null 2>&1
 psql_run -d chinook -f demo/source_archive.sql >/dev/null
 mariadb --no-defaults -h "$CORVANTIS_MY_HOST" -P "$CORVANTIS_MY_PORT" -u "$CORVANTIS_MY_USER" \
   -p"$CORVANTIS_MY_PASSWORD" < demo/target_tables.sql

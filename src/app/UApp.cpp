@@ -1,17 +1,17 @@
 #include "app/UApp.h"
 
-#include "app/UAppFolders.h"
 #include "app/UCmdLineProcessor.h"
-#include "app/UDBConvertObjectFactory.h"
 #include "app/UDBToDBSessionObjectFactory.h"
 #include "app/UDestTableCreation.h"
-#include "app/UProcessObjects.h"
-#include "app/UErrors.h"
-#include "app/ULocaleInfo.h"
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
-#include "db/URttiUtil.h"
+#include "base/UAppFolders.h"
+#include "base/UErrors.h"
+#include "base/ULocaleInfo.h"
+#include "base/URttiUtil.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
+#include "engine/UDBConvertObjectFactory.h"
+#include "logon/UDBObjectFactory.h"
+#include "options/UProcessObjects.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The single application object: decides the mode, builds the per-process objects, runs, tears down.
 #pragma once
 
-#include "app/ULog.h"
+#include "base/ULog.h"
 
 #include <functional>
 #include <memory>

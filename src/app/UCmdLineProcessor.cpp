@@ -1,15 +1,16 @@
 #include "app/UCmdLineProcessor.h"
 
 #include "app/UConvertSession.h"
-#include "app/UConvertSessionObjectFactory.h"
-#include "app/UErrors.h"
-#include "app/UMyIniFile.h"
-#include "app/UStrUtils.h"
-#include "db/UDBLogon.h"
-#include "db/UDBObjectFactory.h"
+#include "app/UConvertSessionExecutor.h"
+#include "base/UErrors.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
+#include "base/UTextEncoding.h"
 #include "db/UUniSqlExecutor.h"
 #include "engine/UConvertOutputer.h"
-#include "engine/UConvertSessionExecutor.h"
+#include "logon/UDBLogon.h"
+#include "logon/UDBObjectFactory.h"
+#include "options/UConvertSessionObjectFactory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,42 +26,6 @@ bool FileExists(const std::string& fileName)
 {
     std::error_code error;
     return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
-}
-
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
-{
-    std::string out;
-    const auto unitAt = [&](std::size_t i) -> char32_t {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t cp = unitAt(i);
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t low = unitAt(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
 }
 
 // The run log: a line that cannot be appended is reported once on standard error and the run goes on.
@@ -88,14 +53,7 @@ private:
 
 std::string ReadScriptFile(const std::string& fileName)
 {
-    const std::string bytes = ReadFileBytes(fileName);
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        return bytes.substr(3);
-    if (bytes.rfind("\xFF\xFE", 0) == 0)
-        return Utf16ToUtf8(std::string_view(bytes).substr(2), false);
-    if (bytes.rfind("\xFE\xFF", 0) == 0)
-        return Utf16ToUtf8(std::string_view(bytes).substr(2), true);
-    return ToUtf8FromUtf8OrCp1252(bytes);
+    return DecodeTextFile(ReadFileBytes(fileName));
 }
 
 std::string UsageText()

@@ -1,7 +1,7 @@
 // The headless run: arguments, run log, logon, then a session file, a workspace or an SQL script.
 #pragma once
 
-#include "app/ULog.h"
+#include "base/ULog.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // A configured conversion: six option models saved to and loaded from one session file.
 #pragma once
 
-#include "app/UConvertSessionObjectFactory.h"
+#include "options/UConvertSessionObjectFactory.h"
 #include "options/UConvertTypeOptions.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/UDBToDBSessionObjectFactory.h"
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 
 namespace corvantis {
 

@@ -1,7 +1,7 @@
 // The session object factory of database-to-database conversions: the four kinds and their classes.
 #pragma once
 
-#include "app/UConvertSessionObjectFactory.h"
+#include "options/UConvertSessionObjectFactory.h"
 
 namespace corvantis {
 

@@ -1,13 +1,13 @@
 #include "app/UDestTableCreation.h"
 
-#include "app/ULog.h"
-#include "app/UProcessObjects.h"
-#include "db/UDBObjectFactory.h"
+#include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
 #include "dialect/UCreateDestTableCommand.h"
+#include "logon/UDBObjectFactory.h"
 #include "options/UDestSetOptions.h"
 #include "options/UItemMapOptions.h"
+#include "options/UProcessObjects.h"
 #include "options/USourceSetOptions.h"
 #include "options/UTableSourceOptions.h"
 

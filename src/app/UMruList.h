@@ -1,7 +1,7 @@
 // A most-recently-used list of file paths kept in the per-user settings store.
 #pragma once
 
-#include "app/USettingsStore.h"
+#include "base/USettingsStore.h"
 
 #include <string>
 #include <vector>

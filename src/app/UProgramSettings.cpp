@@ -1,7 +1,7 @@
 #include "app/UProgramSettings.h"
 
-#include "app/UIniCodec.h"
-#include "app/UStrUtils.h"
+#include "base/UIniCodec.h"
+#include "base/UStrUtils.h"
 
 #include <cstdio>
 #include <ctime>

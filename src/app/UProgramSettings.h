@@ -1,7 +1,7 @@
 // The program's own per-user values: start-dialog and update-check switches.
 #pragma once
 
-#include "app/USettingsStore.h"
+#include "base/USettingsStore.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // INI section, command-line parameters, data-access connection).
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 
 #include <memory>
 #include <string>

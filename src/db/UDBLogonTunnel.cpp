@@ -1,6 +1,6 @@
 #include "db/UDBLogonTunnel.h"
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 #include "db/UDBLogonOption.h"
 #include "db/USSHConnection.h"
 

@@ -1,6 +1,6 @@
 #include "db/UFieldTypes.h"
 
-#include "app/UStrUtils.h"
+#include "base/UStrUtils.h"
 
 #include <array>
 

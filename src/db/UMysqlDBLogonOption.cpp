@@ -1,6 +1,6 @@
 #include "db/UMysqlDBLogonOption.h"
 
-#include "app/ULog.h"
+#include "base/ULog.h"
 #include "db/UDBLogonTunnel.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"

@@ -1,7 +1,8 @@
 #include "db/UPasswordCipher.h"
 
-#include "app/UAppConfig.h"
-#include "app/UErrors.h"
+#include "base/UAppConfig.h"
+#include "base/UErrors.h"
+#include "base/UTextEncoding.h"
 
 #include <nettle/des.h>
 #include <nettle/md5.h>
@@ -17,70 +18,6 @@ namespace {
 constexpr std::size_t kBlockSize = DES_BLOCK_SIZE;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr char32_t kHighestByteChar = 0xFF;
-
-// Code points of a UTF-8 text; a byte that does not start a valid sequence stands for itself.
-std::vector<char32_t> CodePoints(std::string_view text)
-{
-    std::vector<char32_t> points;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t point = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            point = (point << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            points.push_back(lead);
-            ++i;
-            continue;
-        }
-        points.push_back(point);
-        i += length;
-    }
-    return points;
-}
-
-void AppendUtf8(std::string& text, char32_t point)
-{
-    if (point < 0x80) {
-        text += static_cast<char>(point);
-    } else if (point < 0x800) {
-        text += static_cast<char>(0xC0 | (point >> 6));
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        text += static_cast<char>(0xE0 | (point >> 12));
-        text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (point >> 18));
-        text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
-// UTF-16LE bytes of the text, one or two code units per code point.
-std::vector<std::uint8_t> Utf16LeBytes(std::string_view text)
-{
-    std::vector<std::uint8_t> bytes;
-    auto addUnit = [&bytes](char32_t unit) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>((unit >> 8) & 0xFF));
-    };
-    for (const char32_t point : CodePoints(text)) {
-        if (point < 0x10000) {
-            addUnit(point);
-        } else {
-            addUnit(0xD800 + ((point - 0x10000) >> 10));
-            addUnit(0xDC00 + ((point - 0x10000) & 0x3FF));
-        }
-    }
-    return bytes;
-}
 
 std::array<std::uint8_t, DES_KEY_SIZE> DesKey(std::string_view passphrase)
 {
@@ -115,11 +52,11 @@ int HexValue(char digit)
 
 std::string PasswordKeyText(std::string_view passphrase)
 {
-    const std::vector<std::uint8_t> utf16 = Utf16LeBytes(passphrase);
+    const std::string utf16 = Utf8ToUtf16(passphrase, false);
     const std::size_t hashedBytes = utf16.size() / 2;   // as many bytes as the text has characters
     md5_ctx context;
     md5_init(&context);
-    md5_update(&context, hashedBytes, utf16.data());
+    md5_update(&context, hashedBytes, reinterpret_cast<const std::uint8_t*>(utf16.data()));
     std::array<std::uint8_t, MD5_DIGEST_SIZE> digest{};
     md5_digest(&context, digest.size(), digest.data());
     std::string hex;
@@ -137,7 +74,7 @@ std::string EncryptPassword(std::string_view plainText)
 
 std::string EncryptPassword(std::string_view plainText, std::string_view passphrase)
 {
-    const std::vector<char32_t> points = CodePoints(plainText);
+    const std::vector<char32_t> points = Utf8CodePoints(plainText);
     if (points.empty())
         return "";
     if (points.back() == 0)

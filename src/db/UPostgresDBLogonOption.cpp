@@ -1,7 +1,7 @@
 #include "db/UPostgresDBLogonOption.h"
 
-#include "app/ULocaleInfo.h"
-#include "app/ULog.h"
+#include "base/ULocaleInfo.h"
+#include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 

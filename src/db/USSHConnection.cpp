@@ -1,7 +1,7 @@
 #include "db/USSHConnection.h"
 
-#include "app/UAppFolders.h"
-#include "app/ULog.h"
+#include "base/UAppFolders.h"
+#include "base/ULog.h"
 #include "db/USSHForwarder.h"
 #include "db/USSHHostKey.h"
 

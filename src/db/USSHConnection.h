@@ -2,8 +2,8 @@
 // 127.0.0.1 and forwards every connection on it to the database port, seen from the SSH server.
 #pragma once
 
-#include "app/UErrors.h"
-#include "db/URttiUtil.h"
+#include "base/UErrors.h"
+#include "base/URttiUtil.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "db/UUniConnection.h"
 
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UPgTypeTable.h"
 #include "db/UUniConnectionImpl.h"
 

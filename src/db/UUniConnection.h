@@ -1,7 +1,7 @@
 // The data-access connection: one PostgreSQL or MySQL server session, chosen by provider name.
 #pragma once
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "db/UUniLoader.h"
 
-#include "app/ULog.h"
+#include "base/ULog.h"
 #include "db/UUniConnectionImpl.h"
 
 #include <array>

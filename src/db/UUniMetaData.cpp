@@ -1,6 +1,6 @@
 #include "db/UUniMetaData.h"
 
-#include "app/UStrUtils.h"
+#include "base/UStrUtils.h"
 
 namespace corvantis {
 

@@ -1,6 +1,6 @@
 #include "db/UUniQuery.h"
 
-#include "app/UStrUtils.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnectionImpl.h"
 #include "db/UUniQueryImpl.h"
 #include "db/UUniSqlLexer.h"

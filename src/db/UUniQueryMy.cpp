@@ -1,6 +1,6 @@
 // MySQL half of the data-access query: stored results on the shared connection, streamed results
 // on a private one, prepared statements for parameterised commands.
-#include "app/UStrUtils.h"
+#include "base/UStrUtils.h"
 #include "db/UMyTypeTable.h"
 #include "db/UUniConnectionImpl.h"
 #include "db/UUniQueryImpl.h"

@@ -1,6 +1,6 @@
 // PostgreSQL half of the data-access query: PQexecParams for whole results, a cursor for streaming.
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UPgTypeTable.h"
 #include "db/UUniConnectionImpl.h"
 #include "db/UUniQueryImpl.h"

@@ -1,6 +1,6 @@
 #include "db/UUniScript.h"
 
-#include "app/UStrUtils.h"
+#include "base/UStrUtils.h"
 #include "db/UUniQuery.h"
 #include "db/UUniSqlLexer.h"
 

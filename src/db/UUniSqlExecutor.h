@@ -1,7 +1,7 @@
 // Runs SQL scripts on a connection, statement by statement, stopping at the first error.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "db/UUniScript.h"
 
 #include <string>

@@ -239,32 +239,4 @@ std::string BitBytesToDecimal(std::string_view bytes)
     return std::to_string(value);
 }
 
-std::string Windows1252ToUtf8(std::string_view text)
-{
-    // 0x80..0x9F differ from Latin-1; 0 marks the five unassigned bytes (kept as U+FFFD).
-    static constexpr std::array<char16_t, 32> kHigh = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    std::string out;
-    out.reserve(text.size() + text.size() / 2);
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        unsigned code = c;
-        if (c >= 0x80 && c <= 0x9F)
-            code = kHigh[c - 0x80] != 0 ? kHigh[c - 0x80] : 0xFFFD;
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
-
 }  // namespace corvantis

@@ -1,7 +1,7 @@
 // Text forms of server values: the layouts the engine's parsers read (used inside the data-access layer).
 #pragma once
 
-#include "app/UMyIniFile.h"   // IsValidUtf8
+#include "base/UTextEncoding.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,5 @@ std::string_view TimestampView(std::string_view text, std::string& scratch);
 std::string TimeText(std::string_view text);
 // MySQL BIT bytes (big-endian) -> decimal digits.
 std::string BitBytesToDecimal(std::string_view bytes);
-// Windows-1252 bytes -> UTF-8 (for SQL_ASCII databases whose text is not valid UTF-8).
-std::string Windows1252ToUtf8(std::string_view text);
 
 }  // namespace corvantis

@@ -1,6 +1,5 @@
 #include "dialect/UCreateDestTableCommand.h"
 
-#include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
 #include "dialect/UTableInfoMapper.h"
 
@@ -18,11 +17,6 @@ TCreateDestTableCommand::TCreateDestTableCommand(const std::string& targetTypeNa
                                                         "TTableCreator"))
 {
     m_tableCreator->SetExecutor(m_executor);
-}
-
-TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& targetFactory)
-    : TCreateDestTableCommand(targetFactory.GetTypeName(), &targetFactory.GetSqlExecutor(), nullptr)
-{
 }
 
 std::string TCreateDestTableCommand::CreateFromSourceTable(const std::string& sourceDB, const std::string& sourceSchema,

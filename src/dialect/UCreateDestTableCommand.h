@@ -2,7 +2,7 @@
 // or from a list of column types; the indexes follow in a separate step.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "dialect/UTableCreator.h"
 #include "dialect/UTableInfo.h"
 
@@ -12,7 +12,6 @@
 namespace corvantis {
 
 class TDBDictionary;
-class TDBObjectFactory;
 class TSqlExecutor;
 
 class TCreateDestTableCommand : public TObject {
@@ -21,9 +20,6 @@ public:
     // sourceDictionary: the dictionary that reads source tables (not owned).
     TCreateDestTableCommand(const std::string& targetTypeName, TSqlExecutor* executor,
                             const TDBDictionary* sourceDictionary);
-    // For the target database object factory: its type, its SQL executor; source tables are read
-    // with the application's source dictionary.
-    explicit TCreateDestTableCommand(TDBObjectFactory& targetFactory);
 
     // Maps the source table and creates the destination table (without its indexes); answers its name.
     std::string CreateFromSourceTable(const std::string& sourceDB, const std::string& sourceSchema,

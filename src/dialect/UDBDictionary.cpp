@@ -1,9 +1,9 @@
 #include "dialect/UDBDictionary.h"
 
-#include "app/UErrors.h"
-#include "app/UIniCodec.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/UErrors.h"
+#include "base/UIniCodec.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniMetaData.h"
 #include "db/UUniQuery.h"

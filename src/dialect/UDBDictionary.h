@@ -1,7 +1,7 @@
 // Database dictionary: answers every question about the structure of a connected database.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "dialect/UDBHelper.h"
 #include "dialect/UTableInfo.h"
 

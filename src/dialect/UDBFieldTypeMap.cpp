@@ -1,7 +1,7 @@
 #include "dialect/UDBFieldTypeMap.h"
 
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // through a small vocabulary of generic type names.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "dialect/UTableInfo.h"
 
 #include <map>

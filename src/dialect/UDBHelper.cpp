@@ -1,7 +1,7 @@
 #include "dialect/UDBHelper.h"
 
-#include "app/UErrors.h"
-#include "app/UStrUtils.h"
+#include "base/UErrors.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 // shared field-type groups, value tests and time texts of the same family.
 #pragma once
 
+#include "base/URttiUtil.h"
 #include "db/UFieldTypes.h"
-#include "db/URttiUtil.h"
 #include "dialect/UTableInfo.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Target column types for the data-access field types of a query's result (no type text is known there).
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "db/UFieldTypes.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "dialect/UMysqlDBDictionary.h"
 
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 

@@ -1,6 +1,6 @@
 #include "dialect/UMysqlTableCreator.h"
 
-#include "app/UStrUtils.h"
+#include "base/UStrUtils.h"
 #include "dialect/UTableInfoMapper.h"
 
 #include <regex>

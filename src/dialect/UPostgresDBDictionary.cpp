@@ -1,8 +1,8 @@
 #include "dialect/UPostgresDBDictionary.h"
 
-#include "app/UIniCodec.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/UIniCodec.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UUniQuery.h"
 
 namespace corvantis {

@@ -1,6 +1,6 @@
 #include "dialect/UPostgresDBHelper.h"
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 
 #include <algorithm>
 

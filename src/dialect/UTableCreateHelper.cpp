@@ -1,7 +1,7 @@
 #include "dialect/UTableCreateHelper.h"
 
-#include "app/UErrors.h"
-#include "app/ULog.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
 #include "dialect/UDBFieldTypeMap.h"
 #include "dialect/UDBHelper.h"
 

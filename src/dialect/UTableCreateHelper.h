@@ -1,7 +1,7 @@
 // Proposed columns of a destination table that is created from a query's result.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "dialect/UDataFieldTypeMap.h"
 #include "dialect/UTableInfo.h"
 

@@ -1,9 +1,9 @@
 #include "dialect/UTableCreator.h"
 
-#include "app/UAppConfig.h"
-#include "app/UErrors.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/UAppConfig.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
 

@@ -2,7 +2,7 @@
 // index) and cleans and checks table, column and index names for one database type.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "dialect/UDBHelper.h"
 #include "dialect/UTableInfo.h"
 

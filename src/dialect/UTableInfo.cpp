@@ -1,6 +1,6 @@
 #include "dialect/UTableInfo.h"
 
-#include "app/UIniCodec.h"
+#include "base/UIniCodec.h"
 
 namespace corvantis {
 

@@ -1,7 +1,7 @@
 // The shared description of one table: columns, types, keys and indexes as the dictionaries read them.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 
 #include <cstddef>
 #include <string>

@@ -1,11 +1,9 @@
 #include "dialect/UTableInfoMapper.h"
 
-#include "app/UApp.h"
-#include "app/UErrors.h"
-#include "app/ULog.h"
-#include "app/UIniCodec.h"
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UErrors.h"
+#include "base/UIniCodec.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UUniQuery.h"
 #include "dialect/UDBDictionary.h"
 
@@ -136,8 +134,6 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const std::string& sourceDB, c
 {
     LogDebug("TTableInfoMapper.Map: " + sourceDB + " " + sourceSchema + "." + sourceTable + " to " + destDB + " " +
              destSchema + "." + destTable);
-    if (m_sourceDictionary == nullptr && DBConvertApp().SourceDBFactory() != nullptr)
-        m_sourceDictionary = DBConvertApp().SourceDBFactory()->GetDictionary();
     if (m_sourceDictionary == nullptr)
         throw EConvertError("TTableInfoMapper.Map Error: no source dictionary");
     std::unique_ptr<TTableInfo> tableInfo = m_sourceDictionary->GetTableInfo(sourceSchema, sourceTable);

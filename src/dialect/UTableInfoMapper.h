@@ -2,7 +2,7 @@
 // renamed, with target column types, defaults the target accepts, and indexes and keys cleaned up.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "dialect/UDBFieldTypeMap.h"
 #include "dialect/UTableInfo.h"
 
@@ -19,8 +19,7 @@ bool IsCurrentTimeDefault(const std::string& value);
 
 class TTableInfoMapper : public TObject {
 public:
-    // Without a dictionary of its own, the mapper reads source tables with the dictionary of the
-    // application's source database object factory.
+    // Map needs a source dictionary (SetSourceDictionary); the mapping steps work without one.
     TTableInfoMapper();
     // The dictionary that reads source tables (not owned).
     explicit TTableInfoMapper(const TDBDictionary* sourceDictionary);

@@ -1,8 +1,8 @@
 #include "engine/UBadFileCreator.h"
 
-#include "app/UAppFolders.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/UAppFolders.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UDataReader.h"
 

@@ -5,8 +5,8 @@
 // batch, no value ever spliced into the statement text.
 #include "engine/UWriteStrategies.h"
 
-#include "app/UErrors.h"
-#include "app/UStrUtils.h"
+#include "base/UErrors.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"

@@ -1,8 +1,7 @@
 #include "engine/UConvertOutputer.h"
 
-#include "app/UClassCreators.h"
-#include "app/UConvertSessionObjectFactory.h"
-#include "app/ULog.h"
+#include "base/UClassCreators.h"
+#include "base/ULog.h"
 #include "dialect/UDBHelper.h"
 
 #include <cstdio>

@@ -1,13 +1,19 @@
 // Outputers turn what the conversion loop reports into log lines and progress figures.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "engine/UConvertStatus.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace corvantis {
+
+// An outputer of a headless run, created by name: the session file and the log file it writes to.
+using TOutputerCreator =
+    std::function<std::unique_ptr<TObject>(const std::string& sessionFileName, const std::string& logFileName)>;
 
 class TOutputer : public TObject {
 public:

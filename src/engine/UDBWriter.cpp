@@ -1,6 +1,6 @@
 #include "engine/UDBWriter.h"
 
-#include "app/UStrUtils.h"
+#include "base/UStrUtils.h"
 #include "engine/UTableStruct.h"
 
 namespace corvantis {

@@ -1,7 +1,7 @@
 // The database writer base: stores the rows of one conversion item in one destination table.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "engine/UDataWriter.h"
 #include "engine/USqlCreator.h"
 

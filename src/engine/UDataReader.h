@@ -1,7 +1,7 @@
 // Readers serve the rows of one source strictly forward, every value as text.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/UDataWriter.h"
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 
 namespace corvantis {
 

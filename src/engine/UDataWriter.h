@@ -1,7 +1,7 @@
 // Writers receive the converted rows of one item value by value and store them.
 #pragma once
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "engine/USampleRows.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "engine/UDateFormatParser.h"
 
-#include "app/UAppConfig.h"
-#include "app/UErrors.h"
-#include "app/UStrUtils.h"
+#include "base/UAppConfig.h"
+#include "base/UErrors.h"
+#include "base/UStrUtils.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

@@ -2,8 +2,8 @@
 // database's format syntax, normalises values for that database and takes values apart.
 #pragma once
 
+#include "base/URttiUtil.h"
 #include "db/UFieldTypes.h"
-#include "db/URttiUtil.h"
 #include "engine/UDateFormatDetector.h"
 #include "engine/UDateLocaleTranslator.h"
 #include "engine/UDateTime.h"

@@ -1,6 +1,6 @@
 #include "engine/UDateTime.h"
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 
 #include <cmath>
 #include <cstdio>

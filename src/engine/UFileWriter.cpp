@@ -1,56 +1,14 @@
 #include "engine/UFileWriter.h"
 
-#include "app/UErrors.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
+#include "base/UTextEncoding.h"
 #include "dialect/UDBHelper.h"
 
 #include <filesystem>
 
 namespace corvantis {
-
-namespace {
-
-void AppendUtf16(std::string& out, char16_t unit, bool bigEndian)
-{
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    out += bigEndian ? high : low;
-    out += bigEndian ? low : high;
-}
-
-// UTF-8 to UTF-16; bytes that are not UTF-8 are taken as Latin-1 so that nothing is dropped.
-std::string Utf8ToUtf16(const std::string& text, bool bigEndian)
-{
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : extra == 1 ? (c & 0x1F) : c;
-        bool valid = c < 0x80 || extra > 0;
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            valid = i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-            if (valid)
-                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if (!valid) {
-            cp = c;
-            extra = 0;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            AppendUtf16(out, static_cast<char16_t>(0xD800 + (cp >> 10)), bigEndian);
-            AppendUtf16(out, static_cast<char16_t>(0xDC00 + (cp & 0x3FF)), bigEndian);
-        } else {
-            AppendUtf16(out, static_cast<char16_t>(cp), bigEndian);
-        }
-        i += extra + 1;
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string EncodeText(const std::string& utf8, const std::string& encoding)
 {
@@ -64,11 +22,11 @@ std::string EncodeText(const std::string& utf8, const std::string& encoding)
 std::string ByteOrderMark(const std::string& encoding)
 {
     if (encoding == kEncodingUtf8Bom)
-        return "\xEF\xBB\xBF";
+        return std::string(kUtf8Bom);
     if (encoding == "Unicode")
-        return "\xFF\xFE";
+        return std::string(kUtf16LeBom);
     if (encoding == "Unicode Big Endian")
-        return "\xFE\xFF";
+        return std::string(kUtf16BeBom);
     return {};
 }
 

@@ -1,8 +1,8 @@
 // loader: the data-access bulk loader, 2000 rows per load.
 #include "engine/UWriteStrategies.h"
 
-#include "app/UErrors.h"
-#include "app/ULog.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/UUniLoader.h"
 #include "db/UUniQuery.h"

@@ -1,7 +1,7 @@
 #include "engine/UMysqlDateFormatParser.h"
 
-#include "app/UErrors.h"
-#include "app/UStrUtils.h"
+#include "base/UErrors.h"
+#include "base/UStrUtils.h"
 
 namespace corvantis {
 

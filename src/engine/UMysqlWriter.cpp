@@ -1,7 +1,7 @@
 #include "engine/UMysqlWriter.h"
 
-#include "app/UAppConfig.h"
-#include "app/UStrUtils.h"
+#include "base/UAppConfig.h"
+#include "base/UStrUtils.h"
 
 namespace corvantis {
 

@@ -1,8 +1,8 @@
 #include "engine/UNumberFormatParser.h"
 
-#include "app/UErrors.h"
-#include "app/ULocaleInfo.h"
-#include "app/UStrUtils.h"
+#include "base/UErrors.h"
+#include "base/ULocaleInfo.h"
+#include "base/UStrUtils.h"
 
 #include <array>
 #include <cstdint>

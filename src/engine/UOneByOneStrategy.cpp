@@ -1,10 +1,10 @@
 // one_by_one: one parameterised statement per row inside periodic transactions.
 #include "engine/UWriteStrategies.h"
 
-#include "app/UErrors.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
-#include "db/URttiUtil.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
+#include "base/URttiUtil.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"

@@ -1,7 +1,7 @@
 // simple_upsert: a literal update per row, then a literal insert when the update touched no row.
 #include "engine/UWriteStrategies.h"
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 #include "db/UUniConnection.h"
 
 namespace corvantis {

@@ -1,9 +1,9 @@
 #include "engine/USqlCreator.h"
 
-#include "app/UErrors.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
-#include "db/URttiUtil.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
+#include "base/URttiUtil.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UDateFormatParser.h"

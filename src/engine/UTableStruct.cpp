@@ -1,14 +1,14 @@
 #include "engine/UTableStruct.h"
 
-#include "app/UErrors.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
 #include "dialect/UDBDictionary.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UDateFormatParser.h"
+#include "logon/UDBObjectFactory.h"
 
 #include <charconv>
 #include <limits>

@@ -1,15 +1,15 @@
 #include "engine/UUniDBReader.h"
 
-#include "app/UDBConvertObjectFactory.h"
-#include "app/UErrors.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
-#include "db/URttiUtil.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
+#include "base/URttiUtil.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UBadFileCreator.h"
+#include "engine/UDBConvertObjectFactory.h"
 
 namespace corvantis {
 

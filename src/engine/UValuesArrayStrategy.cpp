@@ -1,9 +1,9 @@
 // values_array: one literal multi-row insert per 500 rows.
 #include "engine/UWriteStrategies.h"
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
 #include "db/UUniConnection.h"
-#include "app/ULog.h"
 #include "dialect/UDBHelper.h"
 
 namespace corvantis {

@@ -1,8 +1,8 @@
 #include "engine/UWriteStrategies.h"
 
-#include "app/UErrors.h"
-#include "app/ULog.h"
-#include "app/UStrUtils.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"

@@ -1,6 +1,6 @@
 #include "options/UConvertMiscOptions.h"
 
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 
 namespace corvantis {
 

@@ -1,7 +1,7 @@
 #include "options/UConvertRowsSelectOptions.h"
 
-#include "app/UMyIniFile.h"
-#include "app/UStrUtils.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
 
 namespace corvantis {
 

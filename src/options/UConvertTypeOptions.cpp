@@ -1,7 +1,7 @@
 #include "options/UConvertTypeOptions.h"
 
-#include "app/UMyIniFile.h"
-#include "app/UStrUtils.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
 
 namespace corvantis {
 

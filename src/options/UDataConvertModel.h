@@ -1,8 +1,8 @@
 // Base of every conversion option object: persists into one INI section, compares, describes itself.
 #pragma once
 
-#include "app/UErrors.h"
-#include "db/URttiUtil.h"
+#include "base/UErrors.h"
+#include "base/URttiUtil.h"
 
 #include <string>
 #include <string_view>

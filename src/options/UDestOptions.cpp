@@ -1,11 +1,11 @@
 #include "options/UDestOptions.h"
 
-#include "app/UMyIniFile.h"
-#include "app/UProcessObjects.h"
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "dialect/UDBDictionary.h"
+#include "logon/UDBObjectFactory.h"
+#include "options/UProcessObjects.h"
 
 namespace corvantis {
 

@@ -1,12 +1,12 @@
 #include "options/UDestSetOptions.h"
 
-#include "app/UClassCreators.h"
-#include "app/UConvertSessionObjectFactory.h"
-#include "app/UProcessObjects.h"
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UClassCreators.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "dialect/UDBDictionary.h"
+#include "logon/UDBObjectFactory.h"
+#include "options/UConvertSessionObjectFactory.h"
+#include "options/UProcessObjects.h"
 
 namespace corvantis {
 

@@ -1,8 +1,8 @@
 #include "options/UFieldsMapStringTranslator.h"
 
-#include "app/UErrors.h"
-#include "app/UIniCodec.h"
-#include "app/UStrUtils.h"
+#include "base/UErrors.h"
+#include "base/UIniCodec.h"
+#include "base/UStrUtils.h"
 #include "options/UDestOptions.h"
 #include "options/USourceOptions.h"
 

@@ -1,11 +1,11 @@
 #include "options/UItemMapOptions.h"
 
-#include "app/UClassCreators.h"
-#include "app/UConvertSessionObjectFactory.h"
-#include "app/UIniCodec.h"
-#include "app/ULog.h"
-#include "app/UMyIniFile.h"
-#include "app/UStrUtils.h"
+#include "base/UClassCreators.h"
+#include "base/UIniCodec.h"
+#include "base/ULog.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
+#include "options/UConvertSessionObjectFactory.h"
 #include "options/UDestSetOptions.h"
 #include "options/UFieldsMapStringTranslator.h"
 #include "options/USourceSetOptions.h"
@@ -35,52 +35,6 @@ TItemMapItems ItemsFromTableMaps(const std::string& value)
     return items;
 }
 
-// Splits a FieldsMaps value at the commas outside double quotes (blanks stay inside the items).
-// Answers false when a quote stands where a quoted item cannot have one.
-bool SplitQuotedCommaList(std::string_view text, std::vector<std::string>& items)
-{
-    items.clear();
-    std::size_t i = 0;
-    while (true) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-            ++i;
-        std::string item;
-        if (i < text.size() && text[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < text.size()) {
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        item += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                item += text[i++];
-            }
-            while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-                ++i;
-            if (!closed || (i < text.size() && text[i] != ','))
-                return false;
-        } else {
-            while (i < text.size() && text[i] != ',') {
-                if (text[i] == '"')
-                    return false;
-                item += text[i++];
-            }
-            item = Trim(item);
-        }
-        items.push_back(std::move(item));
-        if (i >= text.size())
-            break;
-        ++i;   // the comma
-    }
-    return true;
-}
-
 // The FieldsMaps lines of a stored value. The profile reader drops one pair of enclosing quotes,
 // which files of earlier versions did not protect against ("a=...","b=..." reads as a=...","b=...):
 // such a value is read with its quotes put back; a value that still does not parse loses every
@@ -90,7 +44,7 @@ std::vector<std::string> FieldsMapsLines(const std::string& value)
     std::vector<std::string> items;
     if (Trim(value).empty())
         return items;
-    if (SplitQuotedCommaList(value, items) || SplitQuotedCommaList("\"" + value + "\"", items))
+    if (StrictCommaListFromText(value, items) || StrictCommaListFromText("\"" + value + "\"", items))
         return items;
     std::string plain;
     for (const char c : value) {

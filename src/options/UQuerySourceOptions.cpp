@@ -1,8 +1,8 @@
 #include "options/UQuerySourceOptions.h"
 
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UStrUtils.h"
 #include "engine/UUniDBReader.h"
+#include "logon/UDBObjectFactory.h"
 
 namespace corvantis {
 

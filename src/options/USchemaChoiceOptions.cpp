@@ -1,10 +1,10 @@
 #include "options/USchemaChoiceOptions.h"
 
-#include "app/UIniCodec.h"
-#include "app/UMyIniFile.h"
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UIniCodec.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
+#include "logon/UDBObjectFactory.h"
 #include "options/UTableSourceOptions.h"
 
 namespace corvantis {

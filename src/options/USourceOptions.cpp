@@ -1,14 +1,14 @@
 #include "options/USourceOptions.h"
 
-#include "app/UAppConfig.h"
-#include "app/UIniCodec.h"
-#include "app/UMyIniFile.h"
-#include "app/UProcessObjects.h"
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UAppConfig.h"
+#include "base/UIniCodec.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "dialect/UDBDictionary.h"
 #include "engine/UUniDBReader.h"
+#include "logon/UDBObjectFactory.h"
+#include "options/UProcessObjects.h"
 
 #include <algorithm>
 

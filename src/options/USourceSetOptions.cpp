@@ -1,11 +1,11 @@
 #include "options/USourceSetOptions.h"
 
-#include "app/UClassCreators.h"
-#include "app/UConvertSessionObjectFactory.h"
-#include "app/UMyIniFile.h"
-#include "app/UProcessObjects.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UClassCreators.h"
+#include "base/UMyIniFile.h"
 #include "db/UUniConnection.h"
+#include "logon/UDBObjectFactory.h"
+#include "options/UConvertSessionObjectFactory.h"
+#include "options/UProcessObjects.h"
 #include "options/UTableSourceOptions.h"
 
 namespace corvantis {

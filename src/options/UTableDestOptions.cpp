@@ -1,11 +1,11 @@
 #include "options/UTableDestOptions.h"
 
-#include "app/UMyIniFile.h"
-#include "app/UProcessObjects.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UMyIniFile.h"
 #include "db/UUniConnection.h"
 #include "engine/USqlWriter.h"
 #include "engine/UUniDBWriter.h"
+#include "logon/UDBObjectFactory.h"
+#include "options/UProcessObjects.h"
 
 namespace corvantis {
 

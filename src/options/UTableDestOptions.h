@@ -1,7 +1,7 @@
 // A destination table: schema, table, load type, update key, fields, and the writer that fills it.
 #pragma once
 
-#include "app/UStrUtils.h"
+#include "base/UStrUtils.h"
 #include "engine/UTableStruct.h"
 #include "options/UDestOptions.h"
 

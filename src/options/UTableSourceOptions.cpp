@@ -1,11 +1,11 @@
 #include "options/UTableSourceOptions.h"
 
-#include "app/UMyIniFile.h"
-#include "app/UStrUtils.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UUniDBReader.h"
+#include "logon/UDBObjectFactory.h"
 
 namespace corvantis {
 

@@ -1,5 +1,5 @@
 // A many-tables session whose destinations partly exist and partly are created by the run.
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "support/UTempDir.h"

@@ -1,8 +1,8 @@
 #include "app/UApp.h"
-#include "app/UAppConfig.h"
-#include "app/UAppFolders.h"
-#include "app/UErrors.h"
-#include "app/UMyIniFile.h"
+#include "base/UAppConfig.h"
+#include "base/UAppFolders.h"
+#include "base/UErrors.h"
+#include "base/UMyIniFile.h"
 #include "support/UTempDir.h"
 
 #include <cstdlib>

@@ -1,15 +1,15 @@
 // Session files: backups, hand edits, logon sections kept, recent lists, the "recent." dump, key order.
 #include "app/UConvertSession.h"
 
-#include "app/UClassCreators.h"
 #include "app/UDBToDBSessionObjectFactory.h"
 #include "app/UMruList.h"
-#include "app/UMyIniFile.h"
-#include "app/UProcessObjects.h"
-#include "app/USettingsStore.h"
-#include "app/UStrUtils.h"
+#include "base/UClassCreators.h"
+#include "base/UMyIniFile.h"
+#include "base/USettingsStore.h"
+#include "base/UStrUtils.h"
 #include "options/UConvertMiscOptions.h"
 #include "options/UItemMapOptions.h"
+#include "options/UProcessObjects.h"
 #include "support/UTempDir.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Test helpers for the factories: stand-in creators and a name for what a creation produced.
 #pragma once
 
-#include "app/UClassCreators.h"
-#include "app/UErrors.h"
+#include "base/UClassCreators.h"
+#include "base/UErrors.h"
 #include "options/UDataConvertModel.h"
 
 #include <any>

@@ -1,5 +1,5 @@
 // Session files run through the corvantis executable against the real servers.
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 #include "db/UPasswordCipher.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"

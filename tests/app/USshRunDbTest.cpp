@@ -1,6 +1,6 @@
 // A headless conversion whose target logon goes through the SSH tunnel, from a session file's
 // [SourceDB] and [TargetDB] sections with encrypted passwords.
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 #include "db/UMysqlDBLogonOption.h"
 #include "db/UPostgresDBLogonOption.h"
 #include "db/USSHConnection.h"

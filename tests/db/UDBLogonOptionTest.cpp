@@ -2,11 +2,11 @@
 #include "db/UMysqlDBLogonOption.h"
 #include "db/UPostgresDBLogonOption.h"
 
-#include "app/UErrors.h"
-#include "app/UMyIniFile.h"
-#include "app/USettingsStore.h"
-#include "db/UDBObjectFactory.h"
+#include "base/UErrors.h"
+#include "base/UMyIniFile.h"
+#include "base/USettingsStore.h"
 #include "db/UUniConnection.h"
+#include "logon/UDBObjectFactory.h"
 #include "support/UTempDir.h"
 
 #include <gmock/gmock.h>

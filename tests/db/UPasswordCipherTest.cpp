@@ -1,8 +1,8 @@
 // Known answers of the password cipher, checked against an independent DES (openssl enc -des-ecb).
 #include "db/UPasswordCipher.h"
 
-#include "app/UAppConfig.h"
-#include "app/UErrors.h"
+#include "base/UAppConfig.h"
+#include "base/UErrors.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

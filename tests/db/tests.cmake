@@ -1,20 +1,17 @@
 target_sources(unit_tests PRIVATE
+  db/UDBLogonOptionTest.cpp
+  db/UPasswordCipherTest.cpp
+  db/USSHHostKeyTest.cpp
   db/UUniScriptTest.cpp
   db/UUniValueTextTest.cpp
-  db/USSHHostKeyTest.cpp
-  db/URttiUtilTest.cpp
-  db/UPasswordCipherTest.cpp
-  db/UDBLogonOptionTest.cpp
-  db/UDBObjectFactoryTest.cpp
 )
 target_sources(db_tests PRIVATE
-  db/UUniTestFixture.h
+  db/USSHConnectionDbTest.cpp
+  db/UServerHarnessDbTest.cpp
   db/UUniConnectionDbTest.cpp
+  db/UUniLoaderDbTest.cpp
+  db/UUniMetaDataDbTest.cpp
   db/UUniQueryDbTest.cpp
   db/UUniScriptDbTest.cpp
-  db/UUniMetaDataDbTest.cpp
-  db/UUniLoaderDbTest.cpp
-  db/UDBLogonDbTest.cpp
-  db/UServerHarnessDbTest.cpp
-  db/USSHConnectionDbTest.cpp
+  db/UUniTestFixture.h
 )

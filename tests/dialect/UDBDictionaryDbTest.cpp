@@ -3,7 +3,7 @@
 #include "dialect/UMysqlDBDictionary.h"
 #include "dialect/UPostgresDBDictionary.h"
 
-#include "db/URttiUtil.h"
+#include "base/URttiUtil.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"

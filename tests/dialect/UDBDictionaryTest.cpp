@@ -2,8 +2,8 @@
 #include "dialect/UDBDictionary.h"
 #include "dialect/UTableInfo.h"
 
-#include "app/UErrors.h"
-#include "db/URttiUtil.h"
+#include "base/UErrors.h"
+#include "base/URttiUtil.h"
 #include "db/UUniConnection.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 // Column type mapping from PostgreSQL type texts and from query field types into MySQL.
-#include "app/UAppConfig.h"
+#include "base/UAppConfig.h"
 #include "dialect/UDBFieldTypeMap.h"
 #include "dialect/UDataFieldTypeMap.h"
 

@@ -3,8 +3,8 @@
 #include "dialect/UMysqlDBHelper.h"
 #include "dialect/UPostgresDBHelper.h"
 
-#include "app/UErrors.h"
-#include "db/URttiUtil.h"
+#include "base/UErrors.h"
+#include "base/URttiUtil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Destination tables created in MariaDB from real PostgreSQL tables, and the values they take.
-#include "db/URttiUtil.h"
+#include "base/UErrors.h"
+#include "base/URttiUtil.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
-#include "app/UErrors.h"
 #include "db/UUniSqlExecutor.h"
 #include "dialect/UCreateDestTableCommand.h"
 #include "dialect/UDBDictionary.h"

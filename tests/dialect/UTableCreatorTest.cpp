@@ -1,6 +1,6 @@
 // Statements and names of the MySQL and PostgreSQL table creators.
-#include "app/UAppConfig.h"
-#include "app/UErrors.h"
+#include "base/UAppConfig.h"
+#include "base/UErrors.h"
 #include "dialect/UMysqlTableCreator.h"
 #include "dialect/UPostgresTableCreator.h"
 

@@ -1,5 +1,5 @@
 // Destination table descriptions mapped from PostgreSQL table descriptions.
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 #include "dialect/UTableInfoMapper.h"
 
 #include <gmock/gmock.h>

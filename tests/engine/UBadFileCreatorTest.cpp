@@ -1,4 +1,4 @@
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 #include "engine/UBadFileCreator.h"
 #include "engine/UDataReader.h"
 #include "support/UTempDir.h"

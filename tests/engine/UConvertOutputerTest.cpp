@@ -1,8 +1,8 @@
 // The log outputer's lines and the progress arithmetic.
 #include "engine/UConvertOutputer.h"
 
-#include "app/UMyIniFile.h"
-#include "app/UStrUtils.h"
+#include "base/UMyIniFile.h"
+#include "base/UStrUtils.h"
 #include "support/UTempDir.h"
 
 #include <gmock/gmock.h>

@@ -3,9 +3,9 @@
 #include "engine/UMysqlWriter.h"
 #include "engine/UPostgresWriter.h"
 
-#include "app/UAppConfig.h"
-#include "app/UErrors.h"
-#include "app/ULog.h"
+#include "base/UAppConfig.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniTestFixture.h"

@@ -3,9 +3,9 @@
 #include "engine/UPostgresWriter.h"
 #include "engine/USqlWriter.h"
 
-#include "app/UAppConfig.h"
-#include "app/UErrors.h"
-#include "app/UStrUtils.h"
+#include "base/UAppConfig.h"
+#include "base/UErrors.h"
+#include "base/UStrUtils.h"
 #include "engine/UTableStruct.h"
 #include "engine/UWriteStrategies.h"
 #include "support/UTempDir.h"

@@ -1,4 +1,4 @@
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 #include "engine/UDataReader.h"
 
 #include <gtest/gtest.h>

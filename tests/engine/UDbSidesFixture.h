@@ -2,10 +2,10 @@
 // each connected to its test server, with a PostgreSQL schema and a MariaDB database of their own.
 #pragma once
 
-#include "app/UProcessObjects.h"
-#include "db/UDBObjectFactory.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "logon/UDBObjectFactory.h"
+#include "options/UProcessObjects.h"
 #include "support/UTestServers.h"
 
 #include <functional>

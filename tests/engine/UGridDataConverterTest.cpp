@@ -1,7 +1,7 @@
 // The row loop with a reader and a writer of its own: row errors, the rejected-row file, the error limit.
-#include "engine/UConvertSessionExecutor.h"
+#include "app/UConvertSessionExecutor.h"
 
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 #include "engine/UDataReader.h"
 #include "engine/UDataWriter.h"
 #include "support/UTempDir.h"

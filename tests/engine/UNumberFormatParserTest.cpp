@@ -1,7 +1,7 @@
 // Number notations: detection from a column's first value and the plain form of every value.
 #include "engine/UNumberFormatParser.h"
 
-#include "app/UErrors.h"
+#include "base/UErrors.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "engine/USqlCreator.h"
 
-#include "app/UAppConfig.h"
-#include "app/UErrors.h"
+#include "base/UAppConfig.h"
+#include "base/UErrors.h"
 #include "engine/UTableStruct.h"
 
 #include <gmock/gmock.h>

@@ -1,17 +1,18 @@
 target_sources(unit_tests PRIVATE
-  engine/USqlCreatorTest.cpp
-  engine/UDBWriterTest.cpp
-  engine/UDateFormatParserTest.cpp
-  engine/UNumberFormatParserTest.cpp
   engine/UBadFileCreatorTest.cpp
-  engine/UDataReaderTest.cpp
   engine/UConvertOutputerTest.cpp
+  engine/UDBConvertObjectFactoryTest.cpp
+  engine/UDBWriterTest.cpp
+  engine/UDataReaderTest.cpp
+  engine/UDateFormatParserTest.cpp
   engine/UGridDataConverterTest.cpp
+  engine/UNumberFormatParserTest.cpp
+  engine/USqlCreatorTest.cpp
 )
 target_sources(db_tests PRIVATE
   engine/UDBWriterDbTest.cpp
-  engine/UConvertSessionExecutorDbTest.cpp
   engine/UDateFormatDbTest.cpp
-  engine/UUniDBReaderDbTest.cpp
+  engine/UDbSidesFixture.h
   engine/UTableStructDbTest.cpp
+  engine/UUniDBReaderDbTest.cpp
 )

@@ -1,6 +1,6 @@
 #include "options/UConvertTypeOptions.h"
 
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 #include "options/UConvertMiscOptions.h"
 #include "support/UTempDir.h"
 

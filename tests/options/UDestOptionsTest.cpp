@@ -1,4 +1,4 @@
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 #include "options/UDestSetOptions.h"
 #include "options/UTableDestOptions.h"
 #include "support/UTempDir.h"

@@ -1,8 +1,8 @@
 // Item maps read from session values, field-map strings and the automatic field map.
 #include "options/UItemMapOptions.h"
 
-#include "app/UErrors.h"
-#include "app/UMyIniFile.h"
+#include "base/UErrors.h"
+#include "base/UMyIniFile.h"
 #include "options/UFieldsMapStringTranslator.h"
 #include "support/UTempDir.h"
 

@@ -1,12 +1,12 @@
 // Source options against a real PostgreSQL source: columns and sample, selection and the reader.
-#include "app/UMyIniFile.h"
+#include "../engine/UDbSidesFixture.h"
+#include "base/UMyIniFile.h"
 #include "engine/UUniDBReader.h"
 #include "options/UQuerySourceOptions.h"
 #include "options/USchemaChoiceOptions.h"
 #include "options/USourceSetOptions.h"
 #include "options/UTableSourceOptions.h"
 #include "support/UTempDir.h"
-#include "../engine/UDbSidesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/UMyIniFile.h"
+#include "base/UMyIniFile.h"
 #include "options/UQuerySourceOptions.h"
 #include "options/USourceSetOptions.h"
 #include "options/UTableSourceOptions.h"

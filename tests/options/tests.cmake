@@ -1,11 +1,12 @@
 target_sources(unit_tests PRIVATE
-  options/UDestOptionsTest.cpp
-  options/USourceOptionsTest.cpp
   options/UConvertMiscOptionsTest.cpp
+  options/UConvertSessionObjectFactoryTest.cpp
   options/UConvertTypeOptionsTest.cpp
+  options/UDestOptionsTest.cpp
   options/UItemMapOptionsTest.cpp
+  options/USourceOptionsTest.cpp
 )
 target_sources(db_tests PRIVATE
-  options/USourceOptionsDbTest.cpp
   options/UDestOptionsDbTest.cpp
+  options/USourceOptionsDbTest.cpp
 )

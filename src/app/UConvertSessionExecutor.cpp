@@ -1,0 +1,511 @@
+#include "app/UConvertSessionExecutor.h"
+
+#include "app/UConvertSession.h"
+#include "base/UErrors.h"
+#include "base/ULog.h"
+#include "base/UStrUtils.h"
+#include "engine/UConvertOutputer.h"
+#include "engine/UDataReader.h"
+#include "engine/UDataWriter.h"
+#include "engine/UUniDBWriter.h"
+#include "options/UConvertMiscOptions.h"
+#include "options/UConvertRowsSelectOptions.h"
+#include "options/UDestOptions.h"
+#include "options/UDestSetOptions.h"
+#include "options/USourceOptions.h"
+#include "options/USourceSetOptions.h"
+#include "options/UTableDestOptions.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace corvantis {
+
+namespace {
+
+constexpr std::int64_t kLoggedRowErrors = 5;
+constexpr std::int64_t kLoggedWriteErrors = 20;
+
+TLogger& CmdLine() { return TLog::GetLogger("cmdline"); }
+
+std::string Describe(const TDataConvertModel& model) { return model.GetDescription(); }
+
+void AttachListener(TDataWriter& writer, TWriteListener* listener)
+{
+    writer.SetWriteListener(listener);
+    if (auto* database = dynamic_cast<TUniDBWriter*>(&writer))
+        database->SetListener(listener);
+}
+
+}  // namespace
+
+// ---- TConvertItem ----
+
+bool TConvertItem::SharedWriter() const { return DestOptions && DestOptions->MultiItem; }
+bool TConvertItem::IsFirstItem() const { return !DestOptions || !DestOptions->MultiItem || DestOptions->FirstItem; }
+bool TConvertItem::IsLastItem() const { return !DestOptions || !DestOptions->MultiItem || DestOptions->LastItem; }
+
+void TConvertItem::Prepare()
+{
+    if (!SourceOptions) {
+        // A reader and a writer given directly, without options behind them, are used as they are.
+        if (!Reader || !Writer)
+            throw EConvertError("TConvertItem.Prepare: no source options");
+        return;
+    }
+    LogDebug("TGridDataConverter.Init ConvertItem.Prepare");
+    LogDebug("SourceOptions.PrepareConvert");
+    CmdLine().LogInfo("SourceOptions.PrepareConvert");
+    SourceOptions->PrepareConvert();
+    LogDebug("SourceOptions.DataReader");
+    Reader = &SourceOptions->GetDataReader();
+    if (!SharedWriter() || IsFirstItem()) {
+        LogDebug("DestOptions.PrepareConvert");
+        DestOptions->PrepareConvert();
+        LogDebug("DestOptions.DataWriter");
+        Writer = &DestOptions->DataWriter();
+    }
+    LogDebug("ConfigDataReaderWithConvertRowsSelectOptions");
+    m_rowWindow.reset();
+    if (RowsSelect && RowsSelect->IsPartRows()) {
+        const long long count = Reader->RecordCount();
+        if (count > 0 && count <= RowsSelect->SkipRows())
+            throw EConvertError("Error: Skip rows (" + std::to_string(RowsSelect->SkipRows()) + ") >= Total rows (" +
+                                std::to_string(count) + ")");
+        m_rowWindow = std::make_unique<TPartRowDataReader>(*Reader, RowsSelect->SkipRows() + 1, RowsSelect->LoadRows());
+        Reader = m_rowWindow.get();
+    }
+    if (Writer->NeedInitBySourceTableStruct()) {
+        LogDebug("FDataWriter.InitBySourceTableStruct");
+        Writer->InitBySourceTableStruct(SourceOptions->TableStruct());
+    }
+    // Destination field k receives the k-th selected source column: detect its date format there.
+    if (auto* table = dynamic_cast<TTableDestOptions*>(DestOptions))
+        table->TableStruct().SourceIndexes = SourceOptions->SelectedColumns;
+    if (Writer->NeedSourceSample()) {
+        LogDebug("FDataWriter.ReadSourceSample");
+        Writer->ReadSourceSample(SourceOptions->SampleRows);
+    }
+    LogDebug(Describe(*SourceOptions));
+    LogDebug(Describe(*DestOptions));
+    LogDebug(Reader->Describe());
+    LogDebug(Writer->Describe());
+}
+
+void TConvertItem::DoAfterDataReaderOpen()
+{
+    BadFile.SetReader(*Reader);
+    const int readCount = Reader->FieldCount();
+    const int writeCount = Writer->WriteColumnCount();
+    if (writeCount < readCount) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "ReadColumnCount: %d > WriteColumnCount: %d, SourceOptions.SelectedColumnCount: %d, "
+                      "SourceOptions.OriginColumnCount: %d. ",
+                      readCount, writeCount, SourceOptions ? SourceOptions->SelectedColumnCount() : readCount,
+                      SourceOptions ? SourceOptions->OriginColumnCount() : readCount);
+        throw EConvertError(text);
+    }
+}
+
+// ---- TGridDataConverter ----
+
+TGridDataConverter::TGridDataConverter() = default;
+TGridDataConverter::~TGridDataConverter() = default;
+
+void TGridDataConverter::Run()
+{
+    try {
+        Init();
+        StartConvert();
+        ConvertRows();
+        EndConvert();
+    } catch (...) {
+        FinishWriterAfterFailure();
+        Finalize();
+        throw;
+    }
+    Finalize();
+}
+
+// A run that failed part-way (a source statement failing mid-read) still sends the rows its writer
+// has gathered and waits for those on their way, so that the counts say what reached the table and
+// nothing is left using the connection behind the next item's back.
+void TGridDataConverter::FinishWriterAfterFailure() noexcept
+{
+    if (!m_writerOpen || (m_item->SharedWriter() && !m_item->IsLastItem()))
+        return;
+    m_writerOpen = false;
+    try {
+        m_item->Writer->AfterWork();
+    } catch (const std::exception& e) {
+        LogError(std::string("TGridDataConverter: the writer could not finish after the failure: ") + e.what());
+    }
+    UpdateConverted();
+}
+
+void TGridDataConverter::Init()
+{
+    m_item->Prepare();
+    m_errorLimit = m_item->Misc ? m_item->Misc->ErrorsToAllow() : 0;
+    m_status.SourceText = m_item->Reader->SourceText();
+    m_status.TargetText = m_item->Writer->TargetText();
+    AttachListener(*m_item->Writer, this);
+    LogDebug("TGridDataConverter.Init DataReader.Open");
+    m_item->Reader->Open();
+    m_item->DoAfterDataReaderOpen();
+    LogDebug("TGridDataConverter.Init BadFileCreator.StartCreate");
+    m_item->BadFile.StartCreate();
+    m_columnCount = m_item->Reader->FieldCount();
+}
+
+void TGridDataConverter::StartConvert()
+{
+    m_stopped = false;
+    m_loggedErrors = 0;
+    m_writeErrors = 0;
+    m_lateFailures = 0;
+    try {
+        m_status.Total = m_item->Reader->RecordCount();
+        LogDebug("CalcTotalRows: " + std::to_string(m_status.Total));
+        m_status.Start();
+        if (!m_item->SharedWriter() || m_item->IsFirstItem()) {
+            LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+            m_item->Writer->BeforeWork();
+        }
+        m_writerOpen = true;
+        LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
+        // An unknown count (-1) still positions, so that a row window skips its first rows.
+        if (!m_item->Reader->IsCountUnknown() && m_status.Total != 0)
+            m_item->Reader->GotoIndex(1);
+        LogDebug("TGridDataConverter.StartConvert Done");
+    } catch (const std::exception& e) {
+        ReportException(e.what());
+        throw;
+    }
+}
+
+void TGridDataConverter::ConvertRows()
+{
+    m_loopCount = 0;
+    m_stepName = "HasNext";
+    TDataReader& reader = *m_item->Reader;
+    while (reader.HasNext() && !ShouldStop()) {
+        m_stepName = "ConvertOneRecord";
+        ConvertOneRecord();
+        m_stepName = "DoAfterConvertOneRecord";
+        ++m_loopCount;
+        UpdateConverted();
+        m_status.RaiseProgress();
+        if (m_processMessages)
+            m_processMessages();
+        m_stepName = "Next";
+        reader.Next();
+        m_stepName = "HasNext";
+    }
+}
+
+void TGridDataConverter::UpdateConverted()
+{
+    m_status.Converted = std::max<std::int64_t>(0, m_loopCount - m_status.ErrorCount - m_status.Skipped);
+}
+
+bool TGridDataConverter::ShouldStop()
+{
+    if (m_stopped)
+        return true;
+    if (m_errorLimit > 0 && m_status.ErrorCount > m_errorLimit) {
+        m_status.Message = "Maxinum error count (" + std::to_string(m_errorLimit) + ") exceeded. ";
+        LogInfo(m_status.Message);
+        m_status.RaiseMessage();
+        return true;
+    }
+    return !m_item->Reader->IsCountUnknown() && m_status.Total != -1 && m_item->Reader->RecordIndex() > m_status.Total;
+}
+
+void TGridDataConverter::ConvertOneRecord()
+{
+    TDataReader& reader = *m_item->Reader;
+    TDataWriter& writer = *m_item->Writer;
+    writer.BeginRecord();
+    if (m_scratch.size() < static_cast<std::size_t>(m_columnCount))
+        m_scratch.resize(static_cast<std::size_t>(m_columnCount));
+    for (int i = 0; i < m_columnCount; ++i) {
+        std::string_view value;
+        bool isNull = false;
+        try {
+            isNull = reader.FieldIsNull(i);
+            if (!isNull)
+                value = reader.FilteredView(i, m_scratch[static_cast<std::size_t>(i)]);
+        } catch (const std::exception& e) {
+            LogDebug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" + std::to_string(i) + ")");
+            CountRowError("Read Data Error, at: " + reader.PositionText(), e.what(), false);
+            return;
+        }
+        try {
+            if (isNull)
+                writer.SetNull(i);
+            else
+                writer.SetValue(i, value);
+        } catch (const std::exception& e) {
+            LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + std::to_string(i) + ")");
+            CountRowError("Set Value Error, at " + reader.PositionText() + ", Col: " + std::to_string(i) + " [" +
+                              reader.FieldName(i) + "]" + ", Value: " + std::string(value),
+                          e.what(), true);
+            return;
+        }
+    }
+    try {
+        writer.Write();
+    } catch (const std::exception& e) {
+        ++m_writeErrors;
+        if (m_writeErrors < kLoggedWriteErrors)
+            LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.Write " + reader.PositionText() + ": " + e.what());
+        else if (m_writeErrors == kLoggedWriteErrors)
+            LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+        std::string text = "Write Data Error, at: " + reader.PositionText() + std::string(kCrLf);
+        for (int j = 0; j < m_columnCount; ++j) {
+            const std::string columnValue = Trim(reader.FieldValue(j));
+            text += "Col: " + std::to_string(j) + "  Value: " + columnValue + "  Length: " +
+                    std::to_string(columnValue.size()) + std::string(kCrLf);
+        }
+        CountRowError(text, e.what(), true);
+    }
+}
+
+void TGridDataConverter::CountRowError(const std::string& text, const std::string& message, bool toBadFile)
+{
+    ++m_status.ErrorCount;
+    if (toBadFile)
+        m_item->BadFile.WriteRow();
+    m_status.ErrorText = text + std::string(kCrLf) + message;
+    m_status.RaiseError();
+    if (m_status.ErrorCount <= kLoggedRowErrors)
+        LogError(message);
+}
+
+void TGridDataConverter::RowFailed(const TRowFailure& failure)
+{
+    ++m_status.ErrorCount;
+    ++m_lateFailures;
+    m_item->BadFile.WriteValues(failure.values);
+    std::string text = "Write Data Error, at:  Row " + std::to_string(failure.rowIndex + 1) + std::string(kCrLf);
+    for (std::size_t j = 0; j < failure.values.size(); ++j) {
+        const bool isNull = j < failure.nulls.size() && failure.nulls[j];
+        const std::string value = isNull ? std::string() : Trim(failure.values[j]);
+        text += "Col: " + std::to_string(j) + "  Value: " + (isNull ? std::string("NULL") : value) +
+                "  Length: " + std::to_string(value.size()) + std::string(kCrLf);
+    }
+    m_status.ErrorText = text + std::string(kCrLf) + failure.message;
+    m_status.RaiseError();
+    if (m_status.ErrorCount <= kLoggedRowErrors)
+        LogError(failure.message);
+    UpdateConverted();
+}
+
+void TGridDataConverter::RowsSkipped(std::int64_t count)
+{
+    m_status.Skipped += count;
+    UpdateConverted();
+}
+
+void TGridDataConverter::ReportException(const std::string& message)
+{
+    m_status.ErrorText = "On record index " + std::to_string(m_item->Reader ? m_item->Reader->RecordIndex() : 0) +
+                         ", " + message;
+    m_status.RaiseError();
+    LogError(message);
+}
+
+void TGridDataConverter::EndConvert()
+{
+    if (!m_item->SharedWriter() || m_item->IsLastItem()) {
+        LogDebug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+        m_writerOpen = false;
+        try {
+            m_item->Writer->AfterWork();
+        } catch (const std::exception& e) {
+            ReportException(e.what());
+            UpdateConverted();
+            return;
+        }
+    }
+    UpdateConverted();   // rows of the last group may have failed or been skipped in AfterWork
+    LogDebug("TGridDataConverter.EndConvert Done");
+    if (m_item->BadFile.RowsWritten())
+        ReportException("Please see the Bad File: " + m_item->BadFile.FilePath() + ".");
+    if (!m_stopped)
+        m_status.Update();
+    m_status.End();
+}
+
+void TGridDataConverter::Finalize()
+{
+    m_item->BadFile.Finish();
+    if (m_item->Writer)
+        AttachListener(*m_item->Writer, nullptr);
+    if (m_item->Reader) {
+        try {
+            m_item->Reader->Close();
+        } catch (const std::exception& e) {
+            LogDebug(e.what());
+        }
+    }
+}
+
+// ---- TConvertSessionExecutor ----
+
+TConvertSessionExecutor::TConvertSessionExecutor() : m_converter(std::make_unique<TGridDataConverter>())
+{
+    m_converter->SetItem(&m_item);
+}
+
+TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::SetOutputer(TOutputer& outputer) { m_outputer = &outputer; }
+
+void TConvertSessionExecutor::Output(const std::string& line)
+{
+    LogDebug(line);
+    if (m_outputer)
+        m_outputer->OutputLine(line);
+}
+
+void TConvertSessionExecutor::Stop()
+{
+    m_stopped = true;
+    m_converter->Stop();
+    Output("Stopped");
+}
+
+std::string TConvertSessionExecutor::ItemsWord() const
+{
+    // Database sessions leave the store type empty; their source type names the set ("TableSet").
+    const TConvertTypeOptions& options = m_session->ConvertTypeOptions();
+    return corvantis::ItemsWord(options.SourceStoreType().empty() ? options.SourceType() : options.SourceStoreType());
+}
+
+bool TConvertSessionExecutor::Execute()
+{
+    if (!m_session)
+        throw EConvertError("TConvertSessionExecutor.Execute: no session");
+    if (m_dumpRecent)
+        m_session->DumpRecent();
+    m_itemCount = m_session->ItemCount();
+    if (m_batchOutputer) {
+        m_batchOutputer->Start();
+        m_batchOutputer->SetItemCount(m_itemCount);
+    }
+    if (auto* convertOutputer = dynamic_cast<TConvertOutputer*>(m_outputer))
+        convertOutputer->Bind(m_converter->Status());
+    try {
+        RunItems();
+    } catch (const std::exception& e) {
+        Output(e.what());
+        LogError(std::string("In TConvertSessionExecutor.Execute, ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+void TConvertSessionExecutor::ReportFailure(const std::string& place, const std::string& message)
+{
+    Output("Convert Failed");
+    Output("ConvertSessionExecutor.Convert " + place + " Exception");
+    Output(message);
+    if (Trim(message) == "I/O error 32")
+        Output("Please close data file if it is opened in other application.");
+    if (m_batchOutputer)
+        m_batchOutputer->SetResult("Failed");
+    LogError("In " + place + ", " + message);
+}
+
+void TConvertSessionExecutor::RunItems()
+{
+    m_attempted = 0;
+    m_notRun = 0;
+    m_totalConverted = 0;
+    m_failedItems.clear();
+    m_item.MultiItem = m_itemCount > 1;
+    Output("Start Convert");
+    for (int i = 0; i < m_itemCount && !m_stopped; ++i) {
+        ++m_attempted;
+        std::string itemName = "Item on index: " + std::to_string(i);
+        try {
+            m_session->ConfigOne(i);
+            m_item.SourceOptions = &m_session->SourceSet().SourceOptions();
+            m_item.DestOptions = &m_session->DestSet().DestOptions();
+            m_item.RowsSelect = &m_session->RowsSelect();
+            m_item.Misc = &m_session->Misc();
+            itemName = m_item.SourceOptions->GetSourceCaption();
+        } catch (const std::exception& e) {
+            // The result record names this item, not the one before it.
+            if (m_batchOutputer)
+                m_batchOutputer->SetItemName(itemName);
+            ReportFailure("ConvertSession.ConfigOne(" + std::to_string(i) + ")", e.what());
+            m_failedItems.push_back(itemName);
+            ++m_notRun;
+            continue;
+        }
+        if (m_batchOutputer)
+            m_batchOutputer->SetItemName(itemName);
+        bool ran = true;
+        if (m_item.DestOptions->TransfersData()) {
+            try {
+                m_converter->Run();
+            } catch (const std::exception& e) {
+                const std::string step = m_converter->StepName().empty() ? e.what() : m_converter->StepName();
+                char text[512];
+                std::snprintf(text, sizeof text, "MaybeExceptReason: %s , DataIndex: %d. ", step.c_str(),
+                              static_cast<int>(m_converter->LoopCount()));
+                LogDebug(text);
+                ReportFailure("GridDataConverter.Execute", e.what());
+                m_failedItems.push_back(itemName);
+                ++m_notRun;
+                ran = false;
+            }
+        }
+        try {
+            m_session->AfterConvertOne(i);
+        } catch (const std::exception& e) {
+            char text[128];
+            std::snprintf(text, sizeof text, "ConvertSession.AfterConvertOne(%d): ", i);
+            LogDebug(text + std::string(e.what()));
+        }
+        if (!ran)
+            continue;
+        const TConvertStatus& status = m_converter->Status();
+        const std::int64_t converted = m_item.DestOptions->TransfersData() ? status.Converted : 0;
+        m_totalConverted += converted;
+        const bool partly = m_converter->Stopped() || status.ErrorCount > 0;
+        if (partly)
+            m_failedItems.push_back(itemName);
+        if (m_batchOutputer) {
+            m_batchOutputer->SetResult(partly ? "Partly" : "Success");
+            m_batchOutputer->SetConverted(converted);
+            m_batchOutputer->SetTarget(m_item.DestOptions->GetDestCaption());
+        }
+    }
+    m_stopped = false;
+    Output("Total Convert Records: " + std::to_string(m_totalConverted));
+    Output("End Convert");
+    if (m_itemCount > 1) {
+        const std::string word = ItemsWord();
+        const int failed = static_cast<int>(m_failedItems.size());
+        Output("Total " + std::to_string(m_itemCount) + " " + word);
+        Output("Converted " + std::to_string(m_attempted) + " " + word);
+        Output("Succeeded " + std::to_string(m_attempted - failed) + " " + word);
+        Output("Failed (partly) " + std::to_string(failed) + " " + word);
+        if (failed > 0) {
+            Output("Failed (partly) " + word + ":");
+            for (const auto& name : m_failedItems)
+                Output(name);
+        }
+    }
+    if (m_batchOutputer)
+        m_batchOutputer->SetTotal(m_totalConverted);
+}
+
+CORVANTIS_REGISTER_CLASS(UConvertSessionExecutor, TConvertSessionExecutor);
+
+}  // namespace corvantis

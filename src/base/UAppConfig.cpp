@@ -1,0 +1,48 @@
+#include "base/UAppConfig.h"
+
+#include "base/UAppFolders.h"
+#include "base/UMyIniFile.h"
+
+#include <optional>
+
+namespace corvantis {
+
+namespace {
+std::optional<TAppConfig>& ProcessConfig()
+{
+    static std::optional<TAppConfig> config;
+    return config;
+}
+}  // namespace
+
+int TAppConfig::ReaderReadBuffer() const
+{
+    return (readBuffer >= 1 && readBuffer <= kMaxReadBuffer) ? static_cast<int>(readBuffer) : kDefaultReadBuffer;
+}
+
+TAppConfig LoadAppConfig(const std::string& fileName)
+{
+    const TIniFile ini(fileName);
+    TAppConfig config;
+    config.defaultFieldType = ini.ReadString("DBImport", "DefaultFieldType", "");
+    config.readBuffer = ini.ReadInteger("DBRead", "ReadBuffer", kDefaultReadBuffer);
+    // [Unload] is consulted only when [DBRead] says nothing beyond the default.
+    if (config.readBuffer == kDefaultReadBuffer)
+        config.readBuffer = ini.ReadInteger("Unload", "ReadBuffer", kDefaultReadBuffer);
+    config.passwordPassphrase = ini.ReadString("Security", "PasswordPassphrase", config.passwordPassphrase);
+    config.legacyNullDates = ini.ReadBool("DBImport", "LegacyNullDates", false);
+    config.mysqlWriteMode = ini.ReadString("DBImport", "MysqlWriteMode", "");
+    return config;
+}
+
+const TAppConfig& AppConfig()
+{
+    auto& config = ProcessConfig();
+    if (!config)
+        config = LoadAppConfig(ConfigFileName());
+    return *config;
+}
+
+void SetAppConfig(TAppConfig config) { ProcessConfig() = std::move(config); }
+
+}  // namespace corvantis

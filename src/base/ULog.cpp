@@ -1,0 +1,151 @@
+#include "base/ULog.h"
+
+#include "base/UErrors.h"
+#include "base/UStrUtils.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace corvantis {
+
+namespace {
+
+std::mutex& AppendLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+TMemoryLogAppender* g_errorLog = nullptr;
+
+}  // namespace
+
+std::string_view LevelPrefix(TLogLevel level)
+{
+    switch (level) {
+    case TLogLevel::Fatal: return "[fatal]\t";
+    case TLogLevel::Error: return "[error]\t";
+    case TLogLevel::Warn: return "[warn]\t";
+    case TLogLevel::Info: return "[info]\t";
+    default: return "[debug]\t";
+    }
+}
+
+std::string LogTimeStamp()
+{
+    const auto now = std::chrono::system_clock::now();
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d:%03d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(millis));
+    return text;
+}
+
+void AppendLine(const std::string& fileName, std::string_view text)
+{
+    if (fileName.empty())
+        return;
+    std::string line = "[" + LogTimeStamp() + "] ";
+    line.append(text);
+    line.append(kCrLf);
+
+    std::lock_guard guard(AppendLock());
+    std::FILE* file = std::fopen(fileName.c_str(), "ab");
+    if (!file)
+        throw EInOutError("Cannot open file \"" + fileName + "\"");
+    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+        throw EInOutError("Cannot write file \"" + fileName + "\"");
+}
+
+void TMemoryLogAppender::Append(const std::string& line)
+{
+    std::string entry = LogTimeStamp();
+    entry += '\t';
+    entry += line;
+    m_lines.push_back(std::move(entry));
+    Trim();
+}
+
+std::string TMemoryLogAppender::Text() const
+{
+    std::string text;
+    for (const auto& line : m_lines) {
+        text += line;
+        text += kCrLf;
+    }
+    return text;
+}
+
+void TMemoryLogAppender::Trim()
+{
+    if (m_capacity == 0)
+        return;
+    if (m_appendCounter <= kChecksEvery) {
+        ++m_appendCounter;
+        return;
+    }
+    m_appendCounter = 0;
+    const std::string text = Text();
+    if (text.size() <= m_capacity)
+        return;
+    const std::size_t keep = m_capacity > kTrimMark.size() ? m_capacity - kTrimMark.size() : 0;
+    const std::string trimmed = std::string(kTrimMark) + text.substr(text.size() - keep);
+    m_lines = SplitLines(trimmed);
+}
+
+void TLogger::RemoveAppender(TLogAppender* appender)
+{
+    std::erase(m_appenders, appender);
+}
+
+void TLogger::Log(TLogLevel level, std::string_view text)
+{
+    if (m_appenders.empty())
+        return;
+    std::string line(LevelPrefix(level));
+    line.append(text);
+    for (TLogAppender* appender : m_appenders) {
+        if (static_cast<int>(level) >= static_cast<int>(appender->Threshold()))
+            appender->Append(line);
+    }
+}
+
+TLogger& TLog::GetLogger(std::string_view name)
+{
+    // DebugLog is built first so that it outlives the loggers that refer to it.
+    static TMemoryLogAppender& debugLog = DebugLog();
+    // Loggers live until process end; the map never shrinks, so references stay valid.
+    static std::map<std::string, std::unique_ptr<TLogger>> loggers;
+    auto& slot = loggers[LowerCase(name)];
+    if (!slot) {
+        slot = std::make_unique<TLogger>();
+        if (EqualsIgnoreCase(name, "Global"))
+            slot->AddAppender(&debugLog);
+    }
+    return *slot;
+}
+
+TMemoryLogAppender& DebugLog()
+{
+    static TMemoryLogAppender debugLog = [] {
+        TMemoryLogAppender log(kDebugLogCapacity);
+        log.SetDebugThreshold();
+        return log;
+    }();
+    return debugLog;
+}
+
+TMemoryLogAppender* ErrorLog() { return g_errorLog; }
+void SetErrorLog(TMemoryLogAppender* appender) { g_errorLog = appender; }
+
+}  // namespace corvantis
