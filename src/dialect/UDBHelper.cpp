@@ -3,6 +3,7 @@
 #include "base/UErrors.h"
 #include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
 
 #include <cmath>
 #include <cstdio>
@@ -67,6 +68,24 @@ std::string TDBHelper::EscapeString(const std::string& text) const { return Esca
 bool TDBHelper::UsesTransactions() const { return true; }
 
 int TDBHelper::CommitInterval() const { return kDefaultCommitInterval; }
+
+void TDBHelper::UseStrictMode(TUniConnection& /*connection*/) const {}
+
+std::string TDBHelper::WarningsQuery() const { return std::string(); }
+
+std::string TDBHelper::SkipDuplicatesClause(const std::string& /*quotedColumn*/) const { return std::string(); }
+
+bool TDBHelper::IsSkipDuplicatesRefused(const std::exception& /*error*/) const { return false; }
+
+bool TDBHelper::IsDuplicateKeyError(const std::exception& /*error*/) const { return false; }
+
+bool TDBHelper::SendsGroupsWhileGathering() const { return false; }
+
+bool TDBHelper::BulkLoadWarnsInsteadOfFailing() const { return false; }
+
+void TDBHelper::BindBoolean(TUniParam& param, bool value) const { param.SetAsLargeInt(value ? 1 : 0); }
+
+bool TDBHelper::StatementErrorAbortsTransaction() const { return false; }
 
 std::string TDBHelper::ParamExpression(const std::string& paramName, const std::string& /*typeText*/) const
 {

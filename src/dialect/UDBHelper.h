@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <ctime>
+#include <exception>
 #include <string>
 #include <vector>
 
 namespace corvantis {
 
 class TUniConnection;
+class TUniParam;
 
 // A stateless table of answers for one SQL dialect; any number of instances may exist.
 // Created by name ("UPostgresDBHelper.TPostgresDBHelper", "UMysqlDBHelper.TMysqlDBHelper").
@@ -43,6 +45,31 @@ public:
     virtual bool CanUseRecordCount(const TUniConnection* connection, const std::string& sqlText) const;
     // Adjusts a list of column name = type text before a CREATE TABLE is generated.
     virtual void AdjustFieldTypes(TNameValueList& fieldTypes) const;
+
+    // Writing rows into a table of this database.
+    // Makes the session refuse a bad value instead of coercing it with a warning.
+    virtual void UseStrictMode(TUniConnection& connection) const;
+    // The statement that lists the warnings of the last statement; "" where the server keeps none.
+    virtual std::string WarningsQuery() const;
+    // Appended to a multi-row insert so that rows duplicating an existing key are skipped (and show
+    // in the affected-row count) while every other error surfaces; "" where there is no such clause.
+    // quotedColumn: any column of the table, quoted.
+    virtual std::string SkipDuplicatesClause(const std::string& quotedColumn) const;
+    // The server refused that clause for want of the UPDATE privilege on the table.
+    virtual bool IsSkipDuplicatesRefused(const std::exception& error) const;
+    // An insert met an existing primary or unique key.
+    virtual bool IsDuplicateKeyError(const std::exception& error) const;
+    // A group of rows (multi-row insert or bulk load) is a statement of its own, so it may be sent
+    // from another thread while the next group is gathered; false where the bulk loader streams its
+    // rows over the one connection as they come.
+    virtual bool SendsGroupsWhileGathering() const;
+    // A bulk load keeps bad values and duplicate keys as warnings: each load then runs in a
+    // transaction that is undone when the server warned, and its rows are sent again one by one.
+    virtual bool BulkLoadWarnsInsteadOfFailing() const;
+    // A bound boolean parameter in the form the server takes.
+    virtual void BindBoolean(TUniParam& param, bool value) const;
+    // A failing statement spoils the rest of the open transaction unless a savepoint guards it.
+    virtual bool StatementErrorAbortsTransaction() const;
 
     // Escapes through the client library of an open connection (which knows the session's
     // character set and quoting rules); without one, EscapeString's rule applies.

@@ -2,6 +2,7 @@
 
 #include "base/UErrors.h"
 #include "base/UStrUtils.h"
+#include "db/UUniConnection.h"
 
 namespace corvantis {
 
@@ -10,6 +11,16 @@ CORVANTIS_REGISTER_CLASS(UMysqlDBHelper, TMysqlDBHelper);
 namespace {
 
 constexpr int kMysqlCommitInterval = 50;
+// Errors become errors, not warnings: no silent truncation, coercion or zero dates.
+constexpr const char* kStrictSqlMode = "STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
+constexpr unsigned kDuplicateEntry = 1062;
+constexpr unsigned kTableAccessDenied = 1142;
+
+unsigned ServerErrorCode(const std::exception& error)
+{
+    const auto* uniError = dynamic_cast<const EUniError*>(&error);
+    return uniError ? uniError->Code() : 0;
+}
 // Above this sum of varchar lengths a row would pass MySQL's row-size limit.
 constexpr long long kMaxVarcharSum = 20000;
 // Longer varchar columns become text when the sum is too large.
@@ -95,6 +106,28 @@ void TMysqlDBHelper::AdjustFieldTypes(TNameValueList& fieldTypes) const
         if (lower.find("varchar") != std::string::npos && VarcharLength(lower) > kMaxKeptVarchar)
             fieldTypes.SetValue(name, "text");
     }
+}
+
+void TMysqlDBHelper::UseStrictMode(TUniConnection& connection) const
+{
+    connection.SetSessionOption("sql_mode", kStrictSqlMode);
+}
+
+std::string TMysqlDBHelper::WarningsQuery() const { return "SHOW WARNINGS"; }
+
+std::string TMysqlDBHelper::SkipDuplicatesClause(const std::string& quotedColumn) const
+{
+    return " ON DUPLICATE KEY UPDATE " + quotedColumn + "=" + quotedColumn;
+}
+
+bool TMysqlDBHelper::IsSkipDuplicatesRefused(const std::exception& error) const
+{
+    return ServerErrorCode(error) == kTableAccessDenied && ContainsText(error.what(), "UPDATE command denied");
+}
+
+bool TMysqlDBHelper::IsDuplicateKeyError(const std::exception& error) const
+{
+    return ServerErrorCode(error) == kDuplicateEntry;
 }
 
 }  // namespace corvantis

@@ -23,6 +23,14 @@ public:
     std::string GetClobTypeName() const override;
     bool CanUseRecordCount(const TUniConnection* connection, const std::string& sqlText) const override;
     void AdjustFieldTypes(TNameValueList& fieldTypes) const override;
+
+    void UseStrictMode(TUniConnection& connection) const override;
+    std::string WarningsQuery() const override;
+    std::string SkipDuplicatesClause(const std::string& quotedColumn) const override;
+    bool IsSkipDuplicatesRefused(const std::exception& error) const override;
+    bool IsDuplicateKeyError(const std::exception& error) const override;
+    bool SendsGroupsWhileGathering() const override { return true; }
+    bool BulkLoadWarnsInsteadOfFailing() const override { return true; }
 };
 
 }  // namespace corvantis

@@ -1,6 +1,7 @@
 #include "dialect/UPostgresDBHelper.h"
 
 #include "base/UErrors.h"
+#include "db/UUniQuery.h"
 
 #include <algorithm>
 
@@ -49,5 +50,10 @@ std::string TPostgresDBHelper::AddLimit(const std::string& sqlText, long long n)
 std::string TPostgresDBHelper::GetBlobTypeName() const { return "BYTEA"; }
 
 std::string TPostgresDBHelper::GetClobTypeName() const { return "TEXT"; }
+
+void TPostgresDBHelper::BindBoolean(TUniParam& param, bool value) const
+{
+    param.SetAsString(value ? "true" : "false");
+}
 
 }  // namespace corvantis

@@ -20,6 +20,8 @@ public:
     std::string AddLimit(const std::string& sqlText, long long n) const override;
     std::string GetBlobTypeName() const override;
     std::string GetClobTypeName() const override;
+    void BindBoolean(TUniParam& param, bool value) const override;
+    bool StatementErrorAbortsTransaction() const override { return true; }
 };
 
 }  // namespace corvantis

@@ -161,9 +161,10 @@ void TUniDBReader::CountRecords()
         }
     }
     const std::string countSql = "select count(1) from (" + statement + ") a";
-    // On PostgreSQL the rows may be read inside a transaction: a failing count must not abort it,
-    // or the rows that follow could not be read any more.
-    const bool savepoint = m_connection && m_connection->IsPostgreSQL() && m_connection->InTransaction();
+    // The rows may be read inside a transaction: where a failing statement spoils the transaction,
+    // a failing count must not, or the rows that follow could not be read any more.
+    const bool savepoint = m_connection && m_helper && m_helper->StatementErrorAbortsTransaction() &&
+                           m_connection->InTransaction();
     try {
         if (savepoint)
             m_connection->ExecSQL("SAVEPOINT corvantis_count");

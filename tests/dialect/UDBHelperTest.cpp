@@ -5,6 +5,7 @@
 
 #include "base/UErrors.h"
 #include "base/URttiUtil.h"
+#include "db/UUniConnection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -103,6 +104,35 @@ TEST(DBHelper, EscapeStringByDialect)
     EXPECT_EQ(mysql.EscapeString("''"), "\\'\\'");
     // Without a connection the dialect's own rule applies.
     EXPECT_EQ(mysql.EscapeStringWith(nullptr, "O'Brien\\x"), "O\\'Brien\\\\x");
+}
+
+TEST(DBHelper, WritingAnswersByDialect)
+{
+    const TPostgresDBHelper postgres;
+    const TMysqlDBHelper mysql;
+
+    EXPECT_EQ(mysql.WarningsQuery(), "SHOW WARNINGS");
+    EXPECT_EQ(postgres.WarningsQuery(), "");
+    EXPECT_EQ(mysql.SkipDuplicatesClause("`id`"), " ON DUPLICATE KEY UPDATE `id`=`id`");
+    EXPECT_EQ(postgres.SkipDuplicatesClause("\"id\""), "");
+    EXPECT_TRUE(mysql.SendsGroupsWhileGathering());
+    EXPECT_FALSE(postgres.SendsGroupsWhileGathering());
+    EXPECT_TRUE(mysql.BulkLoadWarnsInsteadOfFailing());
+    EXPECT_FALSE(postgres.BulkLoadWarnsInsteadOfFailing());
+    EXPECT_TRUE(postgres.StatementErrorAbortsTransaction());
+    EXPECT_FALSE(mysql.StatementErrorAbortsTransaction());
+
+    // Server errors are told apart by their code, and the clause refusal also by its text.
+    const EUniError duplicate("Duplicate entry '1' for key 'PRIMARY'", 1062, "23000");
+    const EUniError updateDenied("UPDATE command denied to user 'u'@'h' for table 't'", 1142, "42000");
+    const EUniError insertDenied("INSERT command denied to user 'u'@'h' for table 't'", 1142, "42000");
+    const EConvertError plain("Duplicate entry");
+    EXPECT_TRUE(mysql.IsDuplicateKeyError(duplicate));
+    EXPECT_FALSE(mysql.IsDuplicateKeyError(plain));
+    EXPECT_FALSE(postgres.IsDuplicateKeyError(duplicate));
+    EXPECT_TRUE(mysql.IsSkipDuplicatesRefused(updateDenied));
+    EXPECT_FALSE(mysql.IsSkipDuplicatesRefused(insertDenied));
+    EXPECT_FALSE(mysql.IsSkipDuplicatesRefused(duplicate));
 }
 
 TEST(DBHelper, FixedAnswersByDialect)

@@ -7,6 +7,7 @@
 #include "base/UErrors.h"
 #include "base/UStrUtils.h"
 #include "engine/UTableStruct.h"
+#include "engine/USendThread.h"
 #include "engine/UWriteStrategies.h"
 #include "support/UTempDir.h"
 

@@ -1,5 +1,5 @@
 // values_array: one literal multi-row insert per 500 rows.
-#include "engine/UWriteStrategies.h"
+#include "engine/UValuesArrayExecutor.h"
 
 #include "base/UErrors.h"
 #include "base/ULog.h"
@@ -27,7 +27,7 @@ void TValuesArrayExecutor::Prepare()
     }
     m_current = 0;
     m_sent = nullptr;
-    m_async = Connection().IsMySQL();
+    m_async = Creator().Helper().SendsGroupsWhileGathering();
     m_rowStarted = false;
 }
 

@@ -3,7 +3,7 @@
 // The rows of a batch travel as one multi-row insert whose every value is a bound parameter
 // (a server-side prepared statement on MySQL, PQexecParams on PostgreSQL): one round trip per
 // batch, no value ever spliced into the statement text.
-#include "engine/UWriteStrategies.h"
+#include "engine/UBatchOperateExecutor.h"
 
 #include "base/UErrors.h"
 #include "base/UStrUtils.h"
@@ -154,8 +154,7 @@ void TBatchOperateExecutor::Bind(TUniQuery& query, int rows)
                 param.SetAsBytes(std::string(value));
                 break;
             case TValueKind::Boolean:
-                param.SetAsString(Connection().IsPostgreSQL() ? (value == "1" ? "true" : "false")
-                                                              : std::string(value));
+                Creator().Helper().BindBoolean(param, value == "1");
                 break;
             case TValueKind::Text:
                 param.SetAsString(std::string(value));

@@ -1,16 +1,11 @@
 // simple_upsert: a literal update per row, then a literal insert when the update touched no row.
-#include "engine/UWriteStrategies.h"
+#include "engine/USimpleUpsertExecutor.h"
 
 #include "base/UErrors.h"
 #include "db/UUniConnection.h"
+#include "dialect/UDBHelper.h"
 
 namespace corvantis {
-
-namespace {
-
-constexpr unsigned kMysqlDuplicateEntry = 1062;
-
-}  // namespace
 
 void TSimpleUpsertExecutor::Prepare()
 {
@@ -62,7 +57,7 @@ void TSimpleUpsertExecutor::Post(std::int64_t /*row*/)
             } catch (const EUniError& error) {
                 // MySQL counts only changed rows: an update that found its row already holding
                 // these values reports 0, and the insert then meets the existing key.
-                if (!(connection.IsMySQL() && error.Code() == kMysqlDuplicateEntry))
+                if (!Creator().Helper().IsDuplicateKeyError(error))
                     throw;
             }
         }

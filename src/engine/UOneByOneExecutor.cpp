@@ -1,5 +1,5 @@
 // one_by_one: one parameterised statement per row inside periodic transactions.
-#include "engine/UWriteStrategies.h"
+#include "engine/UOneByOneExecutor.h"
 
 #include "base/UErrors.h"
 #include "base/ULog.h"
@@ -135,10 +135,7 @@ void TOneByOneExecutor::BindValue(int column, TUniParam& param, std::string_view
             return;
         const std::string number = Creator().ParseNumber(column, std::string(value), kNumberTargetDB);
         const bool truth = IsTrueText(number);   // unrecognised text is false
-        if (Connection().IsPostgreSQL())
-            param.SetAsString(truth ? "true" : "false");
-        else
-            param.SetAsLargeInt(truth ? 1 : 0);
+        Creator().Helper().BindBoolean(param, truth);
         return;
     }
     if (IsDateTimeFieldType(type)) {

@@ -1,5 +1,5 @@
 // loader: the data-access bulk loader, 2000 rows per load.
-#include "engine/UWriteStrategies.h"
+#include "engine/ULoaderExecutor.h"
 
 #include "base/UErrors.h"
 #include "base/ULog.h"
@@ -31,8 +31,8 @@ void TLoaderExecutor::Prepare()
     // load therefore runs in a transaction that is undone when the server warned. Its rows are
     // gathered in memory, so the next load can be gathered while one is sent. A PostgreSQL copy
     // streams its rows as they come on the one connection.
-    m_useTransaction = Connection().IsMySQL();
-    m_async = Connection().IsMySQL();
+    m_useTransaction = creator.Helper().BulkLoadWarnsInsteadOfFailing();
+    m_async = creator.Helper().SendsGroupsWhileGathering();
     m_fieldTypes.clear();
     m_values.assign(static_cast<std::size_t>(ColumnCount()), std::string());
     m_nulls.assign(static_cast<std::size_t>(ColumnCount()), true);

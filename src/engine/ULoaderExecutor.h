@@ -1,0 +1,61 @@
+// The "loader" write strategy.
+#pragma once
+
+#include "engine/UDBWriteExecutor.h"
+#include "engine/USendThread.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvantis {
+
+class TUniLoader;
+
+inline constexpr int kLoaderBatchSize = 2000;
+
+// The data-access bulk loader, 2000 rows per load. On MySQL a load is sent from a thread of its
+// own while the rows of the next one are gathered (two groups alternate); failed or warned loads
+// are sent again row by row on the caller's thread before the next load starts, so rows arrive
+// in order and every report reaches the listener on the caller's thread.
+class TLoaderExecutor : public TDBWriteExecutor {
+public:
+    TLoaderExecutor();
+    ~TLoaderExecutor() override;
+    std::string ClassName() const override { return "TLoaderExecutor"; }
+    void SetDataSet(TUniQuery* query) override;
+    void Prepare() override;
+    void Finish() override;
+    void Post(std::int64_t row) override;
+    void SetValue(std::int64_t row, int column, std::string_view value) override;
+    void SetNull(std::int64_t row, int column) override;
+    void BeginRow(std::int64_t row) override;
+
+private:
+    struct TGroup {
+        std::unique_ptr<TUniLoader> loader;
+        TBufferedRows raw;     // the rows as received, to send again
+        bool replay = false;   // set by Send: the load failed or warned and was undone
+        bool failed = false;   // set by Send: the load failed
+        std::string log;       // set by Send: what to log about it
+    };
+    TGroup& Current() { return m_groups[m_current]; }
+    void Load();
+    void Send(TGroup& group);
+    void Collect();
+
+    TGroup m_groups[2];
+    int m_current = 0;
+    TGroup* m_sent = nullptr;   // the group whose load runs (or ran) on the send thread
+    std::vector<TFieldType> m_fieldTypes;
+    std::vector<std::string> m_values;   // the current row, ready to load
+    std::vector<bool> m_nulls;
+    bool m_useTransaction = false;
+    bool m_async = false;
+    bool m_rowStarted = false;
+    TSendThread m_sender;       // last: joined before the groups go
+};
+
+}  // namespace corvantis
