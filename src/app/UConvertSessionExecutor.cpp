@@ -161,7 +161,6 @@ void TGridDataConverter::Init()
 
 void TGridDataConverter::StartConvert()
 {
-    m_stopped = false;
     m_loggedErrors = 0;
     m_writeErrors = 0;
     m_lateFailures = 0;
@@ -373,9 +372,8 @@ void TConvertSessionExecutor::Output(const std::string& line)
 
 void TConvertSessionExecutor::Stop()
 {
-    m_stopped = true;
+    m_stopped.store(true);
     m_converter->Stop();
-    Output("Stopped");
 }
 
 std::string TConvertSessionExecutor::ItemsWord() const
@@ -486,7 +484,11 @@ void TConvertSessionExecutor::RunItems()
             m_batchOutputer->SetTarget(m_item.DestOptions->GetDestCaption());
         }
     }
-    m_stopped = false;
+    // The log belongs to the thread that runs the items: the stop is told here, not by Stop.
+    if (m_stopped.load())
+        Output("Stopped");
+    m_stopped.store(false);
+    m_converter->ResetStop();
     Output("Total Convert Records: " + std::to_string(m_totalConverted));
     Output("End Convert");
     if (m_itemCount > 1) {

@@ -5,6 +5,7 @@
 #include "engine/UConvertStatus.h"
 #include "engine/UWriteStrategies.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,8 +57,11 @@ public:
 
     void SetItem(TConvertItem* item) { m_item = item; }   // non-owning
     TConvertStatus& Status() { return m_status; }
-    void Stop() { m_stopped = true; }
-    bool Stopped() const { return m_stopped; }
+    // Any thread may ask the loop to stop; it stops after the row in hand. The request holds until
+    // ResetStop, so a stop that comes while an item is being set up is not lost.
+    void Stop() { m_stopped.store(true); }
+    bool Stopped() const { return m_stopped.load(); }
+    void ResetStop() { m_stopped.store(false); }
     const std::string& StepName() const { return m_stepName; }
     std::int64_t LoopCount() const { return m_loopCount; }
     // Called after every row so that a window can process pending events (none when headless).
@@ -84,7 +88,7 @@ private:
 
     TConvertItem* m_item = nullptr;
     TConvertStatus m_status;
-    bool m_stopped = false;
+    std::atomic<bool> m_stopped{false};
     std::int64_t m_errorLimit = 0;
     std::int64_t m_loggedErrors = 0;
     std::int64_t m_loopCount = 0;
@@ -112,6 +116,8 @@ public:
 
     // True when no error escaped. Per-item results are in the counters below.
     bool Execute();
+    // Callable from any thread while Execute runs: the item in hand stops after its current row
+    // (its rows so far are written), no further item starts, and the log says "Stopped".
     void Stop();
 
     int ItemCount() const { return m_itemCount; }
@@ -133,7 +139,7 @@ private:
     TBatchOutputer* m_batchOutputer = nullptr;
     std::unique_ptr<TGridDataConverter> m_converter;
     TConvertItem m_item;
-    bool m_stopped = false;
+    std::atomic<bool> m_stopped{false};
     bool m_dumpRecent = false;
     int m_itemCount = 0;
     int m_attempted = 0;

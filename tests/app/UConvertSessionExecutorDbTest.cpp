@@ -18,10 +18,12 @@
 #include "support/UTempDir.h"
 #include "support/UTestServers.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace corvantis::test {
 namespace {
@@ -239,6 +241,36 @@ TEST_F(ConvertSessionExecutorDb, ToBeCreatedInAnyLetterCaseCreatesTheTable)
     EXPECT_EQ(MyCount("a"), 3);
     EXPECT_EQ(MyCount("fresh"), 2) << log;
     EXPECT_TRUE(m_executor->FailedItems().empty()) << log;
+}
+
+// A window stops a run from its own thread while the row loop and the send thread are busy: the
+// stop is taken, no further item starts, and the rows the item counts are the rows in the table.
+TEST_F(ConvertSessionExecutorDb, StopFromAnotherThreadEndsTheRunWithTheTableMatchingTheCounts)
+{
+    Table("big", 20000, "text");
+    Table("after", 5);
+    std::atomic<int> rows{0};
+    std::atomic<bool> done{false};
+    std::thread stopper;
+    const std::string log = Execute("stop-thread.ula", ManyTables("-1;big;big|-1;after;after", "big,after"),
+                                    [&](TConvertSessionExecutor& executor) {
+                                        executor.Converter().SetProcessMessages([&] { ++rows; });
+                                        stopper = std::thread([&] {
+                                            while (rows.load() < 3000 && !done.load())
+                                                std::this_thread::yield();
+                                            executor.Stop();
+                                        });
+                                    });
+    done.store(true);
+    stopper.join();
+    EXPECT_THAT(log, HasSubstr("] Stopped\r\n"));
+    EXPECT_EQ(m_executor->ItemsAttempted(), 1);
+    EXPECT_EQ(m_executor->FailedItems().size(), 1u);
+    const long long inTable = MyCount("big");
+    EXPECT_GE(inTable, 3000);
+    EXPECT_LT(inTable, 20000);
+    EXPECT_EQ(m_executor->TotalConverted(), inTable);
+    EXPECT_EQ(MyCount("after"), 0);
 }
 
 }  // namespace

@@ -5,8 +5,13 @@ target_sources(unit_tests PRIVATE
   app/UProgramSettingsTest.cpp
 )
 target_sources(db_tests PRIVATE
-  app/UAllTablesRunDbTest.cpp
   app/UConvertSessionExecutorDbTest.cpp
-  app/UHeadlessRunDbTest.cpp
-  app/USshRunDbTest.cpp
 )
+# These run the program itself, which needs the desktop library (a sanitizer build goes without).
+if(CORVANTIS_BUILD_UI)
+  target_sources(db_tests PRIVATE
+    app/UAllTablesRunDbTest.cpp
+    app/UHeadlessRunDbTest.cpp
+    app/USshRunDbTest.cpp
+  )
+endif()
