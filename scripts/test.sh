@@ -22,3 +22,5 @@ export XDG_CONFIG_HOME=$home/config XDG_DOCUMENTS_DIR=$home/documents
 
 cd "$root/build"
 ctest -j"$(nproc)" --output-on-failure --timeout 900
+# The threaded parts once more, under ThreadSanitizer.
+"$root/scripts/tsan.sh"

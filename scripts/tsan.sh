@@ -5,6 +5,8 @@
 # Any report of a data race fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+: "${CORVANTIS_PG_HOST:?tsan: no servers; start scripts/servers.sh and source its env.sh first}"
+export CORVANTIS_REQUIRE_SERVERS=1
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANTIS_BUILD_UI=OFF \
   -DCORVANTIS_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j"$(nproc)" --target unit_tests db_tests
