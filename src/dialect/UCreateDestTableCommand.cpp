@@ -1,13 +1,22 @@
 #include "dialect/UCreateDestTableCommand.h"
 
+#include "base/UErrors.h"
 #include "db/UUniSqlExecutor.h"
 #include "dialect/UTableInfoMapper.h"
 
 namespace corvantis {
 
 namespace {
+
 constexpr const char* kFalseWord = "false";
+
+// A failed creation names the table, then the statement and the server's message.
+[[noreturn]] void RaiseCreationError(const std::string& what, const std::string& table, const std::exception& error)
+{
+    throw EConvertError("Can not create " + what + table + ":" + std::string(kCrLf) + error.what());
 }
+
+}  // namespace
 
 TCreateDestTableCommand::TCreateDestTableCommand(const std::string& targetTypeName, TSqlExecutor* executor,
                                                  const TDBDictionary* sourceDictionary)
@@ -29,15 +38,24 @@ std::string TCreateDestTableCommand::CreateFromSourceTable(const std::string& so
     m_tableCreator->SetTableInfo(tableInfo.get());
     try {
         m_tableCreator->ExecuteCreateTable();
-    } catch (...) {
+    } catch (const std::exception& error) {
         m_tableCreator->SetTableInfo(nullptr);
-        throw;
+        RaiseCreationError("the destination table ", destSchema.empty() ? destTable : destSchema + "." + destTable,
+                           error);
     }
     m_tableCreator->SetTableInfo(nullptr);   // the index statements are already built
+    m_lastTable = destSchema.empty() ? tableInfo->TableName : destSchema + "." + tableInfo->TableName;
     return tableInfo->TableName;
 }
 
-void TCreateDestTableCommand::ExecuteIndexes() { m_tableCreator->ExecuteIndexes(); }
+void TCreateDestTableCommand::ExecuteIndexes()
+{
+    try {
+        m_tableCreator->ExecuteIndexes();
+    } catch (const std::exception& error) {
+        RaiseCreationError("an index of the destination table ", m_lastTable, error);
+    }
+}
 
 std::string TCreateDestTableCommand::CreateFromFields(const std::string& destSchema, const std::string& destTable,
                                                       const TNameValueList& fieldTypes)
@@ -57,9 +75,10 @@ std::string TCreateDestTableCommand::CreateFromFields(const std::string& destSch
     m_tableCreator->SetTableInfo(&tableInfo);
     try {
         m_tableCreator->BuildAndExecute();
-    } catch (...) {
+    } catch (const std::exception& error) {
         m_tableCreator->SetTableInfo(nullptr);
-        throw;
+        RaiseCreationError("the destination table ",
+                           destSchema.empty() ? tableInfo.TableName : destSchema + "." + tableInfo.TableName, error);
     }
     m_tableCreator->SetTableInfo(nullptr);
     return tableInfo.TableName;

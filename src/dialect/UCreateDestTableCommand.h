@@ -22,6 +22,8 @@ public:
                             const TDBDictionary* sourceDictionary);
 
     // Maps the source table and creates the destination table (without its indexes); answers its name.
+    // A failure raises "Can not create the destination table <schema.table>:", CR LF, the
+    // statement, CR LF and the server's message.
     std::string CreateFromSourceTable(const std::string& sourceDB, const std::string& sourceSchema,
                                       const std::string& destTable, const std::string& destSchema,
                                       const std::string& destDB, const std::string& sourceTable);
@@ -38,6 +40,7 @@ private:
     TSqlExecutor* m_executor;                       // not owned
     const TDBDictionary* m_sourceDictionary;        // not owned
     std::unique_ptr<TTableCreator> m_tableCreator;
+    std::string m_lastTable;   // schema.table of the last table created, for messages
 };
 
 }  // namespace corvantis

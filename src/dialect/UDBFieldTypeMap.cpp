@@ -3,6 +3,7 @@
 #include "base/ULog.h"
 #include "base/UStrUtils.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace corvantis {
@@ -10,8 +11,10 @@ namespace corvantis {
 namespace {
 
 constexpr long long kMysqlMaxRowBytes = 65535;
-constexpr long long kMysqlMaxVarcharChars = 21845;
 constexpr long long kMysqlBytesPerChar = 4;   // utf8mb4
+constexpr long long kMysqlMaxVarcharChars = kMysqlMaxRowBytes / kMysqlBytesPerChar;
+constexpr long long kMysqlTextBytes = 65535;
+constexpr long long kMysqlMediumTextBytes = 16777215;
 constexpr long long kMysqlLobRowBytes = 12;    // a TEXT or BLOB counts only its pointer
 constexpr long long kRowSizeKeepLength = 250;
 constexpr long long kMysqlMaxCharLength = 255;
@@ -80,6 +83,16 @@ std::optional<long long> StrictNumber(std::string_view text)
     return value;
 }
 
+// The same with an optional leading minus (the scale of numeric(5,-2)).
+std::optional<long long> SignedNumber(std::string_view text)
+{
+    if (!text.empty() && text.front() == '-') {
+        const auto value = StrictNumber(text.substr(1));
+        return value ? std::optional<long long>(-*value) : std::nullopt;
+    }
+    return StrictNumber(text);
+}
+
 // "(10,2)" -> {"10", "2"}; "(50)" -> {"50"}; anything else -> empty.
 std::vector<std::string> SuffixParts(const std::string& suffix)
 {
@@ -89,6 +102,28 @@ std::vector<std::string> SuffixParts(const std::string& suffix)
     for (auto& part : parts)
         part = Trim(part);
     return parts;
+}
+
+// numeric(p,s) as the DECIMAL that holds every value of it: a negative scale (numeric(5,-2) holds
+// 12300) needs p - s integer digits and no fraction; a scale above the precision (numeric(3,5)
+// holds 0.00123) needs s fraction digits. numeric(p,s) within MySQL's limits keeps the generic
+// path (numeric(p,s)); what no DECIMAL can hold becomes longtext, which keeps the exact digits.
+std::optional<std::string> MysqlDecimalFor(const std::string& suffix, const std::vector<std::string>& parts)
+{
+    if (suffix.empty() || suffix == "(,)")
+        return "decimal(65,30)";
+    const auto precision = parts.empty() ? std::nullopt : StrictNumber(parts[0]);
+    const auto scale = parts.size() < 2 ? std::optional<long long>(0) : SignedNumber(parts[1]);
+    if (!precision || !scale)
+        return std::nullopt;
+    const long long integerDigits = std::max(*precision - *scale, 0LL);
+    const long long fractionDigits = std::max(*scale, 0LL);
+    const long long digits = std::max(integerDigits + fractionDigits, 1LL);
+    if (digits > kMysqlMaxDecimalPrecision || fractionDigits > kMysqlMaxDecimalScale)
+        return "longtext";
+    if (*scale >= 0 && *scale <= *precision)
+        return std::nullopt;
+    return "decimal(" + std::to_string(digits) + "," + std::to_string(fractionDigits) + ")";
 }
 
 // PostgreSQL types that the generic tables would narrow (or send to varchar(255)) get a MySQL type
@@ -110,27 +145,25 @@ std::optional<std::string> LosslessPostgresToMysql(const std::string& base, cons
     if (const auto found = kFixed.find(base); found != kFixed.end())
         return found->second;
     const std::vector<std::string> parts = SuffixParts(suffix);
-    if (base == "numeric" || base == "decimal") {
-        if (suffix.empty() || suffix == "(,)")
-            return "decimal(65,30)";
-        const auto precision = parts.empty() ? std::nullopt : StrictNumber(parts[0]);
-        const auto scale = parts.size() < 2 ? std::optional<long long>(0) : StrictNumber(parts[1]);
-        if (precision && scale && (*precision > kMysqlMaxDecimalPrecision || *scale > kMysqlMaxDecimalScale))
-            return "longtext";
-        return std::nullopt;
-    }
+    if (base == "numeric" || base == "decimal")
+        return MysqlDecimalFor(suffix, parts);
+    // The declared length; -1 when there is none.
+    const long long length = parts.size() == 1 ? StrictNumber(parts[0]).value_or(-1) : -1;
+    if (base == "character varying" || base == "varchar")
+        return length >= 0 ? std::nullopt : std::optional<std::string>("longtext");   // unbounded: any length
     if (base == "character" || base == "char") {
-        const auto length = parts.size() == 1 ? StrictNumber(parts[0]) : std::nullopt;
-        if (!length)
-            return std::nullopt;
-        return (*length <= kMysqlMaxCharLength ? "char" : "nvarchar") + suffix;
+        if (length < 0)
+            return suffix.empty() ? std::optional<std::string>("longtext") : std::nullopt;   // bpchar: any length
+        return (length <= kMysqlMaxCharLength ? "char" : "nvarchar") + suffix;
     }
     if (base == "bit" && parts.size() == 1) {
-        const auto length = StrictNumber(parts[0]);
-        if (length && *length >= 1 && *length <= kMysqlMaxBitLength)
+        if (length >= 1 && length <= kMysqlMaxBitLength)
             return "bit" + suffix;
         return "longtext";
     }
+    // A bit string of any length as its text of 0s and 1s; MySQL has no varying bit type.
+    if (base == "bit varying" || base == "varbit")
+        return length >= 0 ? "varchar" + suffix : std::string("longtext");
     if (PostgresSourceTable().find(base) == PostgresSourceTable().end())
         return "longtext";   // arrays, user-defined types, geometry, ranges, tsvector, timetz ...
     return std::nullopt;
@@ -264,7 +297,29 @@ std::string ApplyMysqlLengthRule(const std::string& typeText)
             return typeText;
         return typeText.substr(0, open) + "(255)";
     }
-    return length > kMysqlMaxVarcharChars ? std::string("text") : typeText;
+    return length > kMysqlMaxVarcharChars ? MysqlTextTypeForChars(length) : typeText;
+}
+
+std::string MysqlTextTypeForChars(long long chars)
+{
+    const long long bytes = chars * kMysqlBytesPerChar;
+    if (bytes <= kMysqlTextBytes)
+        return "text";
+    return bytes <= kMysqlMediumTextBytes ? "mediumtext" : "longtext";
+}
+
+std::optional<long long> MysqlKeyBytes(const std::string& typeText)
+{
+    const std::string lower = LowerCase(Trim(typeText));
+    const std::string base = BaseTypeName(lower);
+    if (lower.find("text") != std::string::npos || lower.find("blob") != std::string::npos || base == "json")
+        return std::nullopt;
+    const auto length = FirstLength(lower);
+    if (base.find("varchar") != std::string::npos || base == "char" || base == "nchar")
+        return length.value_or(base.find("varchar") != std::string::npos ? 0 : 1) * kMysqlBytesPerChar;
+    if (base == "varbinary")
+        return length.value_or(0);
+    return MysqlRowBytes(lower);
 }
 
 long long MysqlRowBytes(const std::string& typeText)
@@ -323,7 +378,7 @@ void AdjustMysqlRowSize(TNameValueList& fieldTypes, const std::set<std::string>&
             continue;
         const auto length = FirstLength(lower);
         if (length && *length > kRowSizeKeepLength)
-            fieldTypes.SetValue(column, "text");
+            fieldTypes.SetValue(column, MysqlTextTypeForChars(*length));
     }
 }
 

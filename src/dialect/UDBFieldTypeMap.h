@@ -6,6 +6,7 @@
 #include "dialect/UTableInfo.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,15 +51,25 @@ private:
 // "postgres", "mysql", ...: DBTypeNameFromProvider lower-cased.
 std::string NormalizedDBName(std::string_view name);
 
+// The longest key MySQL and MariaDB (InnoDB) build, in bytes.
+inline constexpr long long kMysqlMaxKeyBytes = 3072;
+
 // The MySQL length rule for one type text: bare (n)varchar/char types get "(255)", a varchar
-// length that is no integer and no MAX becomes 255, and a varchar longer than 21845 becomes text.
+// length that is no integer and no MAX becomes 255, and a varchar longer than a row can hold in
+// utf8mb4 (16383 characters) becomes the text type that holds as many 4-byte characters.
 std::string ApplyMysqlLengthRule(const std::string& typeText);
+// "text", "mediumtext" or "longtext": the smallest that holds this many utf8mb4 characters.
+std::string MysqlTextTypeForChars(long long chars);
 
 // MySQL refuses a table whose columns may need more than 65535 bytes in a row (utf8mb4: 4 bytes
 // per character). When the estimate is above that, every varchar longer than 250 characters that
-// is not in keyColumns becomes "text". Type texts without a length are left as they are.
+// is not in keyColumns becomes the text type that holds it. Type texts without a length are left
+// as they are.
 void AdjustMysqlRowSize(TNameValueList& fieldTypes, const std::set<std::string>& keyColumns = {});
 // The bytes a column of this MySQL type may take in a row, as the server counts them for its limit.
 long long MysqlRowBytes(const std::string& typeText);
+// The bytes a column of this MySQL type takes in an index key (utf8mb4); nothing for text, blob
+// and json columns, which only a prefix (or a hash) can index.
+std::optional<long long> MysqlKeyBytes(const std::string& typeText);
 
 }  // namespace corvantis

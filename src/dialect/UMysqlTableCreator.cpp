@@ -1,8 +1,12 @@
 #include "dialect/UMysqlTableCreator.h"
 
 #include "base/UStrUtils.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "dialect/UDBFieldTypeMap.h"
 #include "dialect/UTableInfoMapper.h"
 
+#include <cstdio>
 #include <regex>
 
 namespace corvantis {
@@ -11,8 +15,12 @@ CORVANTIS_REGISTER_CLASS(UMysqlTableCreator, TMysqlTableCreator);
 
 namespace {
 
-// Index prefix for text and blob columns: 191 utf8mb4 characters stay within the smallest key limit.
+// Index prefix for text and blob columns of plain indexes: 191 utf8mb4 characters stay within the
+// smallest key limit.
 constexpr const char* kLobIndexPrefix = "(191)";
+constexpr long long kLobPrefixBytes = 191 * 4;
+constexpr int kMariaDbHashedKeysMajor = 10;
+constexpr int kMariaDbHashedKeysMinor = 4;
 
 bool IsLobType(const std::string& lowerType)
 {
@@ -20,9 +28,61 @@ bool IsLobType(const std::string& lowerType)
            lowerType == "json";
 }
 
+bool IsTextualType(const std::string& lowerType)
+{
+    return lowerType.find("char") != std::string::npos || lowerType.find("text") != std::string::npos;
+}
+
+// MariaDB 10.4 and later build unique keys of any length on a hash of the whole key.
+bool HasHashedUniqueKeys(const std::string& version)
+{
+    if (!ContainsText(version, "mariadb"))
+        return false;
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) != 2)
+        return false;
+    return major > kMariaDbHashedKeysMajor || (major == kMariaDbHashedKeysMajor && minor >= kMariaDbHashedKeysMinor);
+}
+
 }  // namespace
 
+TMysqlKeyTraits ReadMysqlKeyTraits(TUniConnection& connection)
+{
+    TMysqlKeyTraits traits;
+    traits.hashedUniqueKeys = HasHashedUniqueKeys(connection.ServerVersion());
+    TUniQuery query(&connection);
+    query.SetSQL("select COLLATION_NAME from information_schema.COLLATIONS "
+                 "where COLLATION_NAME in ('utf8mb4_nopad_bin', 'utf8mb4_0900_bin') order by COLLATION_NAME desc");
+    query.Open();
+    if (!query.Eof())
+        traits.collation = query.AsString(0);
+    query.Close();
+    return traits;
+}
+
 TMysqlTableCreator::TMysqlTableCreator() { Initialize(); }
+
+const TMysqlKeyTraits& TMysqlTableCreator::KeyTraits() const
+{
+    if (!m_keyTraits) {
+        TUniConnection* connection = Connection();
+        m_keyTraits = connection != nullptr && connection->Connected() ? ReadMysqlKeyTraits(*connection)
+                                                                       : TMysqlKeyTraits{};
+    }
+    return *m_keyTraits;
+}
+
+// Text columns of primary and unique keys compare byte for byte, trailing blanks included: under
+// the server's default collation 'Apple' and 'apple', 'cafe' and 'café', 'pear' and 'pear ' are
+// one key. Other columns keep the server's default.
+std::string TMysqlTableCreator::GetCollateClause() const
+{
+    const TFieldInfo& field = FieldInfo();
+    if (!(field.IsPrimaryKey || field.IsUniqueKeyPart) || !IsTextualType(LowerCase(field.FieldType)))
+        return {};
+    return " COLLATE " + KeyTraits().collation;
+}
 
 std::unique_ptr<TDBHelper> TMysqlTableCreator::CreateHelper() const
 {
@@ -58,6 +118,45 @@ std::string TMysqlTableCreator::NormalizeCase(const std::string& name) const { r
 std::string TMysqlTableCreator::IndexColumnText(const std::string& quotedName, const std::string& type) const
 {
     return IsLobType(LowerCase(type)) ? quotedName + kLobIndexPrefix : quotedName;
+}
+
+std::string TMysqlTableCreator::IndexSql(const std::string& name, bool unique,
+                                         const std::vector<TIndexColumn>& columns) const
+{
+    long long bytes = 0;
+    bool lob = false;
+    std::string names;
+    for (const auto& column : columns) {
+        const auto columnBytes = MysqlKeyBytes(column.type);
+        lob = lob || !columnBytes;
+        bytes += columnBytes.value_or(unique ? 0 : kLobPrefixBytes);
+        names += (names.empty() ? "" : ",") + column.name;
+    }
+    const std::string table = BoundTableInfo().TableName;
+    if (!unique) {
+        if (bytes <= kMysqlMaxKeyBytes)
+            return TTableCreator::IndexSql(name, unique, columns);
+        LogTableNote(ClassName() + ": index " + name + " (" + names + ") of " + table + " left out: it takes " +
+                     std::to_string(bytes) + " bytes, more than the " + std::to_string(kMysqlMaxKeyBytes) +
+                     " a key may take");
+        return {};
+    }
+    // A unique key is never built on a prefix: rows that differ after the prefix would collide.
+    std::string sql = "create unique index " + Helper().QuoteName(name) + " on " + GetTableName() + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i == 0 ? "" : ",") + Helper().QuoteName(columns[i].name);
+    sql += ")";
+    if (!lob && bytes <= kMysqlMaxKeyBytes)
+        return sql;
+    const std::string reason = lob ? "it holds a text column" : "it takes " + std::to_string(bytes) + " bytes";
+    if (KeyTraits().hashedUniqueKeys) {
+        LogTableNote(ClassName() + ": unique key " + name + " (" + names + ") of " + table + " is built on a hash of " +
+                     "the whole key: " + reason + ", more than an index of the server holds");
+        return sql + " using hash";
+    }
+    LogTableNote(ClassName() + ": unique key " + name + " (" + names + ") of " + table + " left out: " + reason +
+                 ", more than an index of the server holds, and a key on a prefix would refuse rows");
+    return {};
 }
 
 void TMysqlTableCreator::FillDataTypes()

@@ -3,11 +3,29 @@
 
 #include "dialect/UTableCreator.h"
 
+#include <optional>
+#include <string>
+
 namespace corvantis {
+
+// What the server offers for keys: a binary collation that compares trailing blanks (so that keys
+// distinct in PostgreSQL stay distinct), and unique keys of any length built on a hash
+// (MariaDB 10.4 and later).
+struct TMysqlKeyTraits {
+    std::string collation = "utf8mb4_bin";
+    bool hashedUniqueKeys = false;
+};
+
+// Read from the server: utf8mb4_nopad_bin (MariaDB) or utf8mb4_0900_bin (MySQL 8), else utf8mb4_bin.
+TMysqlKeyTraits ReadMysqlKeyTraits(TUniConnection& connection);
 
 class TMysqlTableCreator : public TTableCreator {
 public:
     TMysqlTableCreator();
+
+    // The traits are read from the connection at the first build; set them to build without one.
+    void SetKeyTraits(const TMysqlKeyTraits& traits) { m_keyTraits = traits; }
+    std::string GetCollateClause() const override;
 
     std::string ClassName() const override { return "TMysqlTableCreator"; }
 
@@ -26,6 +44,15 @@ protected:
     void FillDataTypes() override;
     void FillNoKeyTypes() override;
     std::string IndexColumnText(const std::string& quotedName, const std::string& type) const override;
+    // Unique keys whole (hashed where they hold a text column or exceed the key length, when the
+    // server can; else left out with a note); plain indexes with a prefix of text columns, left
+    // out with a note when even that exceeds the key length.
+    std::string IndexSql(const std::string& name, bool unique, const std::vector<TIndexColumn>& columns) const override;
+
+private:
+    const TMysqlKeyTraits& KeyTraits() const;
+
+    mutable std::optional<TMysqlKeyTraits> m_keyTraits;
 };
 
 }  // namespace corvantis

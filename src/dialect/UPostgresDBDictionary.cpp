@@ -20,6 +20,26 @@ std::string Text(const TUniQuery& query, std::string_view name) { return query.F
 
 bool IsNumericType(const std::string& type) { return type == "decimal" || type == "numeric"; }
 
+// The columns of one table with the precision and scale of numeric columns read from the type
+// modifier itself (of the column, else of its domain): INFORMATION_SCHEMA reports the scale of
+// numeric(5,-2) as 2046, and PostgreSQL also allows a scale above the precision (numeric(3,5)).
+// Every other column gets the numbers INFORMATION_SCHEMA reports.
+std::string ColumnsSql(const std::string& columns)
+{
+    return "SELECT " + columns +
+           ", CASE WHEN m.modifier >= 0 AND c.DATA_TYPE = 'numeric' THEN ((m.modifier >> 16) & 65535)::text "
+           "ELSE c.NUMERIC_PRECISION::text END AS NUMERIC_PRECISION, "
+           "CASE WHEN m.modifier >= 0 AND c.DATA_TYPE = 'numeric' THEN (CASE WHEN (m.modifier & 2047) > 1023 "
+           "THEN (m.modifier & 2047) - 2048 ELSE m.modifier & 2047 END)::text ELSE c.NUMERIC_SCALE::text END AS NUMERIC_SCALE "
+           "FROM INFORMATION_SCHEMA.COLUMNS c "
+           "LEFT JOIN LATERAL (SELECT coalesce(nullif(a.atttypmod, -1), ty.typtypmod) - 4 AS modifier "
+           "FROM pg_catalog.pg_namespace n JOIN pg_catalog.pg_class r ON r.relnamespace = n.oid "
+           "JOIN pg_catalog.pg_attribute a ON a.attrelid = r.oid JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid "
+           "WHERE n.nspname = c.TABLE_SCHEMA AND r.relname = c.TABLE_NAME AND a.attname = c.COLUMN_NAME) m ON true "
+           "WHERE c.TABLE_SCHEMA=" + std::string(kSchemaCondition) +
+           " and c.TABLE_NAME =:table_name ORDER BY c.ORDINAL_POSITION";
+}
+
 bool IsCharacterType(const std::string& type)
 {
     return type == "char" || type == "varchar" || type == "character varying";
@@ -68,9 +88,7 @@ std::vector<std::string> TPostgresDBDictionary::GetDatabaseNames() const
 TNameValueList TPostgresDBDictionary::GetFieldTypes(const std::string& schema, const std::string& table) const
 {
     TNameValueList types;
-    ForEachRow(std::string("SELECT COLUMN_NAME, DATA_TYPE,CHARACTER_MAXIMUM_LENGTH,NUMERIC_PRECISION, NUMERIC_SCALE "
-                           "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=") +
-                   kSchemaCondition + " and TABLE_NAME =:table_name ORDER BY ORDINAL_POSITION",
+    ForEachRow(ColumnsSql("c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH"),
                {{"schema_name", schema}, {"table_name", table}}, [&](const TUniQuery& query) {
                    const std::string type = LowerCase(Text(query, "DATA_TYPE"));
                    std::string text = type;
@@ -92,9 +110,7 @@ std::unique_ptr<TTableInfo> TPostgresDBDictionary::GetTableInfo(const std::strin
     info->TableName = table;
     const TQueryParams params = {{"schema_name", schema}, {"table_name", table}};
 
-    ForEachRow(std::string("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
-                           "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=") +
-                   kSchemaCondition + " and TABLE_NAME =:table_name ORDER BY ORDINAL_POSITION",
+    ForEachRow(ColumnsSql("c.COLUMN_NAME, c.DATA_TYPE, c.COLUMN_DEFAULT, c.IS_NULLABLE, c.CHARACTER_MAXIMUM_LENGTH"),
                params, [&](const TUniQuery& query) {
                    const std::string column = Text(query, "COLUMN_NAME");
                    const std::string type = LowerCase(Text(query, "DATA_TYPE"));

@@ -6,9 +6,11 @@
 #include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
+#include "dialect/UTableInfoMapper.h"
 
 #include <algorithm>
 #include <regex>
+#include <set>
 
 namespace corvantis {
 
@@ -142,6 +144,9 @@ void TTableCreator::BuildFieldNameList()
                     break;
                 }
             }
+            LogTableNote(ClassName() + ": column " + column + " of " + m_tableInfo->TableName + " is written as " +
+                         name + ": the server compares column names without letter case, and " +
+                         "the name (cut to " + std::to_string(maxLength) + " characters) is taken");
         }
         m_fieldNameList.push_back(name);
     }
@@ -153,6 +158,13 @@ void TTableCreator::BuildCreateTableSql()
     const std::string crLf(kCrLf);
     std::string sql = "create table " + GetTableName() + " (" + crLf;
     std::string keyList;
+    std::set<std::string> uniqueKeyColumns;
+    for (const auto& index : info.IndexNames()) {
+        if (info.IndexKinds.Value(index) != kUniqueIndex)
+            continue;
+        for (const auto& column : Split(info.IndexColumns.Value(index), ','))
+            uniqueKeyColumns.insert(column);
+    }
     for (std::size_t i = 0; i < info.FieldNames.size(); ++i) {
         // Types, flags and defaults belong to the source column, whatever name it is written under.
         const std::string& column = info.FieldNames[i];
@@ -163,9 +175,11 @@ void TTableCreator::BuildCreateTableSql()
         m_fieldInfo.NotNull = info.IsNotNull(column);
         m_fieldInfo.IsPrimaryKey = info.IsPrimaryKey(column);
         m_fieldInfo.IsAutoIncrement = info.IsAutoIncrement(column);
+        m_fieldInfo.IsUniqueKeyPart = uniqueKeyColumns.count(column) != 0;
         m_fieldInfo.DefaultValue = Trim(info.DefaultValues.Value(column));
 
-        std::string line = m_helper->QuoteName(m_fieldInfo.Name) + " " + GetFieldTypeText(m_fieldInfo.FieldType);
+        std::string line = m_helper->QuoteName(m_fieldInfo.Name) + " " + GetFieldTypeText(m_fieldInfo.FieldType) +
+                           GetCollateClause();
         if (!m_fieldInfo.DefaultValue.empty())
             line += GetDefaultClause();
         if (m_fieldInfo.NotNull)
@@ -214,18 +228,27 @@ void TTableCreator::BuildIndexSqls()
         }
         usedNames.push_back(name);
 
-        std::vector<std::string> quoted;
+        std::vector<TIndexColumn> written;
         for (const auto& column : columns) {
             const auto position = std::find(info.FieldNames.begin(), info.FieldNames.end(), column);
-            const std::string written = position == info.FieldNames.end()
-                                            ? column
-                                            : m_fieldNameList[static_cast<std::size_t>(position - info.FieldNames.begin())];
-            quoted.push_back(IndexColumnText(m_helper->QuoteName(written), info.FieldTypes.Value(column)));
+            written.push_back({position == info.FieldNames.end()
+                                   ? column
+                                   : m_fieldNameList[static_cast<std::size_t>(position - info.FieldNames.begin())],
+                               info.FieldTypes.Value(column)});
         }
-        const bool unique = info.IndexKinds.Value(index) == kUniqueIndex;
-        m_indexSqls.push_back("create " + std::string(unique ? "unique " : "") + "index " + m_helper->QuoteName(name) +
-                              " on " + GetTableName() + " (" + Join(quoted, ",") + ")");
+        std::string sql = IndexSql(name, info.IndexKinds.Value(index) == kUniqueIndex, written);
+        if (!sql.empty())
+            m_indexSqls.push_back(std::move(sql));
     }
+}
+
+std::string TTableCreator::IndexSql(const std::string& name, bool unique, const std::vector<TIndexColumn>& columns) const
+{
+    std::vector<std::string> quoted;
+    for (const auto& column : columns)
+        quoted.push_back(IndexColumnText(m_helper->QuoteName(column.name), column.type));
+    return "create " + std::string(unique ? "unique " : "") + "index " + m_helper->QuoteName(name) + " on " +
+           GetTableName() + " (" + Join(quoted, ",") + ")";
 }
 
 void TTableCreator::SetExecutor(TSqlExecutor* executor)

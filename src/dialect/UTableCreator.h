@@ -23,7 +23,14 @@ public:
     bool NotNull = false;
     bool IsPrimaryKey = false;
     bool IsAutoIncrement = false;
+    bool IsUniqueKeyPart = false;   // a column of a unique index
     std::string DefaultValue;
+};
+
+// One column of an index as it is written: its name in the new table and its type text.
+struct TIndexColumn {
+    std::string name;
+    std::string type;
 };
 
 // Created by name ("UMysqlTableCreator.TMysqlTableCreator", base "TTableCreator"). Each generated
@@ -69,6 +76,8 @@ public:
     virtual void AfterExecute() {}
     virtual std::string GetTableName() const;
     virtual std::string GetFieldTypeText(const std::string& type) const { return type; }
+    // Written after the type of the column in FieldInfo (a collation, say); empty by default.
+    virtual std::string GetCollateClause() const { return {}; }
     virtual std::string GetDefaultClause() const = 0;
     virtual std::string GetAutoIncrementClause() const = 0;
     virtual std::string GetTableOptions() const { return {}; }
@@ -91,6 +100,10 @@ protected:
     virtual void FillNoKeyTypes() = 0;
     // One column of an index statement; the type is the column's type text.
     virtual std::string IndexColumnText(const std::string& quotedName, const std::string& type) const;
+    // The statement that creates one index; empty when the index is left out (the creator logs why).
+    virtual std::string IndexSql(const std::string& name, bool unique, const std::vector<TIndexColumn>& columns) const;
+    // The connection the statements run on (not owned; nullptr before SetExecutor/SetConnection).
+    TUniConnection* Connection() const { return m_connection; }
 
     // The default written as a literal: NULL, numbers and booleans of a matching column type and
     // bit literals as they are, everything else as an escaped string literal.
@@ -101,8 +114,10 @@ protected:
     std::vector<std::string> m_noKeyTypes;
     std::string m_defaultFieldType = "varchar(255)";
 
-private:
+    // The table being built; raises when there is none.
     const TTableInfo& BoundTableInfo() const;
+
+private:
     void PrepareNotNull();
     void BuildFieldNameList();
     void BuildCreateTableSql();

@@ -54,6 +54,30 @@ std::optional<std::string> QuotedLiteral(const std::string& value)
     return literal;
 }
 
+// The expression without enclosing parentheses and trailing casts: "(2)::numeric" -> "2".
+std::string WithoutCasts(std::string text)
+{
+    static const std::regex kCast(R"(^(.*\S)\s*::\s*("[^"]*"|[A-Za-z_][A-Za-z0-9_ ]*)(\(\s*\d+(\s*,\s*-?\d+)?\s*\))?(\[\])?\s*$)");
+    for (;;) {
+        text = WithoutEnclosingParentheses(text);
+        std::smatch match;
+        if (!std::regex_match(text, match, kCast))
+            return text;
+        text = match[1].str();
+    }
+}
+
+// A default the target can take as it is: a quoted literal, a number, true, false, NULL, a bit
+// literal (each maybe with casts) or the clock. Anything else (2 + 3, 'a' || 'b', lower(x), a
+// sequence) is an expression of the source.
+bool IsPlainLiteralDefault(const std::string& value)
+{
+    static const std::regex kPlain(R"(^([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?|true|false|null|[bB]'[01]*')$)",
+                                   std::regex::icase);
+    return IsCurrentTimeDefault(value) || QuotedLiteral(value).has_value() ||
+           std::regex_match(WithoutCasts(value), kPlain);
+}
+
 // "2001-02-03 04:05:06.5+02" as the UTC time the reader gives for such values; other text unchanged.
 std::string ZonedTimestampAsUtc(const std::string& value)
 {
@@ -102,6 +126,39 @@ bool IsLobType(const std::string& type)
     return lower.find("blob") != std::string::npos || lower.find("text") != std::string::npos;
 }
 
+bool IsTextualType(const std::string& lowerType)
+{
+    return lowerType.find("char") != std::string::npos || lowerType.find("text") != std::string::npos;
+}
+
+// The primary-key columns in key order.
+std::vector<std::string> PrimaryKeyColumns(const TTableInfo& tableInfo)
+{
+    std::vector<std::string> columns;
+    for (const auto& [column, flag] : tableInfo.PrimaryKeys) {
+        if (tableInfo.IsPrimaryKey(column))
+            columns.push_back(column);
+    }
+    return columns;
+}
+
+// Why MySQL cannot build this key from these column types whole; empty when it can.
+std::string WholeKeyObstacle(const TTableInfo& tableInfo, const std::vector<std::string>& columns)
+{
+    long long bytes = 0;
+    for (const auto& column : columns) {
+        const std::string type = tableInfo.FieldTypes.Value(column);
+        const auto columnBytes = MysqlKeyBytes(type);
+        if (!columnBytes)
+            return "the column " + column + " is " + type;
+        bytes += *columnBytes;
+    }
+    if (bytes > kMysqlMaxKeyBytes)
+        return "it takes " + std::to_string(bytes) + " bytes, more than the " + std::to_string(kMysqlMaxKeyBytes) +
+               " a key may take";
+    return {};
+}
+
 }  // namespace
 
 bool IsCurrentTimeDefault(const std::string& value)
@@ -112,6 +169,12 @@ bool IsCurrentTimeDefault(const std::string& value)
         R"(clock_timestamp|current_date|current_time|localtime|curdate|sysdate)\s*(\(\s*\d*\s*\))?\s*(::[^()']*)?[)\s]*(::.*)?$)",
         std::regex::icase);
     return std::regex_match(value, kClock);
+}
+
+void LogTableNote(const std::string& text)
+{
+    LogInfo(text);
+    TLog::GetLogger(kRunLogName).LogInfo(text);
 }
 
 bool StrictTextToBool(const std::string& text)
@@ -152,20 +215,30 @@ void TTableInfoMapper::ReadPostgresSourceDetails(const std::string& schema, cons
     if (connection == nullptr || !connection->IsPostgreSQL())
         return;
     TUniQuery query(connection);
-    query.SetSQL("select c.column_name, c.character_maximum_length from information_schema.columns c "
+    query.SetSQL("select c.column_name, c.data_type, c.character_maximum_length, c.is_identity, c.is_generated, "
+                 "c.generation_expression from information_schema.columns c "
                  "where c.table_schema = coalesce(nullif(:schema_name, ''), current_schema()) "
-                 "and c.table_name = :table_name and c.data_type in ('character', 'bit') "
-                 "and c.character_maximum_length is not null");
+                 "and c.table_name = :table_name order by c.ordinal_position");
     query.ParamByName("schema_name").SetAsString(schema);
     query.ParamByName("table_name").SetAsString(table);
     query.Open();
+    std::vector<std::string> sequenceColumns;
     for (; !query.Eof(); query.Next()) {
         const std::string column = query.FieldByName("column_name").AsString();
         const std::string type = tableInfo.FieldTypes.Value(column);
-        if (type == "character" || type == "bit")
-            tableInfo.FieldTypes.SetValue(column, type + "(" + query.FieldByName("character_maximum_length").AsString() + ")");
+        const std::string length = query.FieldByName("character_maximum_length").AsString();
+        if ((type == "character" || type == "bit" || type == "bit varying") && !length.empty())
+            tableInfo.FieldTypes.SetValue(column, type + "(" + length + ")");
+        if (query.FieldByName("is_identity").AsString() == "YES" ||
+            tableInfo.DefaultValues.Value(column).find("nextval(") != std::string::npos)
+            sequenceColumns.push_back(column);
+        if (query.FieldByName("is_generated").AsString() == "ALWAYS")
+            LogTableNote("TTableInfoMapper.Map: column " + column + " of " + schema + "." + table +
+                    " is generated in the source (" + query.FieldByName("generation_expression").AsString() +
+                    "); its values are copied as plain values");
     }
     query.Close();
+    ChooseAutoIncrement(sequenceColumns, schema + "." + table, tableInfo);
 
     query.SetSQL("select i.relname as index_name, ix.indpred is not null as is_partial from pg_index ix "
                  "join pg_class t on t.oid = ix.indrelid join pg_class i on i.oid = ix.indexrelid "
@@ -178,7 +251,7 @@ void TTableInfoMapper::ReadPostgresSourceDetails(const std::string& schema, cons
     for (; !query.Eof(); query.Next()) {
         const std::string index = query.FieldByName("index_name").AsString();
         const bool partial = query.FieldByName("is_partial").AsBoolean();
-        LogInfo("TTableInfoMapper.Map: " + std::string(partial ? "partial" : "expression") + " index " + index +
+        LogTableNote("TTableInfoMapper.Map: " + std::string(partial ? "partial" : "expression") + " index " + index +
                 " of " + schema + "." + table + " skipped");
         tableInfo.IndexColumns.Remove(index);
         const std::string kind = tableInfo.IndexKinds.Value(index);
@@ -186,6 +259,22 @@ void TTableInfoMapper::ReadPostgresSourceDetails(const std::string& schema, cons
             tableInfo.IndexKinds.Remove(index);
     }
     query.Close();
+}
+
+void TTableInfoMapper::ChooseAutoIncrement(const std::vector<std::string>& sequenceColumns, const std::string& table,
+                                           TTableInfo& tableInfo)
+{
+    // MySQL numbers one column per table, and that column must be a key: the sequence-backed
+    // column that alone is the primary key keeps numbering new rows; the others become plain
+    // integer columns that receive the source's values.
+    const std::vector<std::string> key = PrimaryKeyColumns(tableInfo);
+    for (const auto& column : sequenceColumns) {
+        const bool numbered = key.size() == 1 && key.front() == column;
+        tableInfo.AutoIncrements.SetValue(column, BoolEntryText(numbered));
+        if (!numbered)
+            LogTableNote("TTableInfoMapper.Map: column " + column + " of " + table +
+                    " takes its values from a sequence in the source; it becomes a plain integer column");
+    }
 }
 
 void TTableInfoMapper::MapTableInfo(TTableInfo& tableInfo, const std::string& sourceDB, const std::string& destDB)
@@ -238,8 +327,15 @@ void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& tableInfo)
         std::string value = SimplifyDefaultValue(old);
         if (DatabasesDiffer() && m_sourceDBNorm == "postgres" &&
             LowerCase(tableInfo.FieldTypes.Value(column)).find("int") != std::string::npos &&
-            old.find("seq") != std::string::npos)
+            old.find("seq") != std::string::npos) {
             value.clear();
+        } else if (DatabasesDiffer() && m_sourceDBNorm == "postgres" && !value.empty() &&
+                   !IsPlainLiteralDefault(old)) {
+            // The target cannot evaluate the source's expressions; what they would give is unknown.
+            LogTableNote("TTableInfoMapper.Map: the default " + old + " of column " + column +
+                    " is an expression of the source and is left out");
+            value.clear();
+        }
         if (value != old)
             LogDebug("TTableInfoMapper.ConvertDefaultValuesBySourceDBType: " + old + " => " + value);
         tableInfo.DefaultValues.SetValue(column, value);
@@ -275,6 +371,8 @@ void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& tableInfo) c
             value = ZonedTimestampAsUtc(old);
         else if (type.find("binary") != std::string::npos && StartsWithText(old, "b'"))
             value.clear();   // a bit-string default has no binary form that reads back the same
+        else if (IsTextualType(type) && StartsWithText(old, "b'") && old.size() >= 3 && old.back() == '\'')
+            value = old.substr(2, old.size() - 3);   // bit strings are held as their text of 0s and 1s
         if (value != old) {
             LogDebug("TTableInfoMapper.ConvertDefaultValuesByDestDBType: " + old + " => " + value);
             tableInfo.DefaultValues.SetValue(column, value);
@@ -295,30 +393,49 @@ void TTableInfoMapper::CleanUpIndexesAndKeys(TTableInfo& tableInfo) const
 {
     if (m_destDBNorm != "mysql")
         return;
+    // A one-column plain index on a text or blob column would index a prefix only: it goes.
     for (std::size_t i = tableInfo.IndexKinds.Count(); i-- > 0;) {
-        const std::string index = tableInfo.IndexKinds[i].first;
+        const auto [index, kind] = tableInfo.IndexKinds[i];
         const std::string columns = tableInfo.IndexColumns.Value(index);
-        if (columns.empty() || !IsLobType(tableInfo.FieldTypes.Value(columns)))
+        if (kind != kNonUniqueIndex || columns.empty() || !IsLobType(tableInfo.FieldTypes.Value(columns)))
             continue;
-        LogInfo("TTableInfoMapper.Map: index " + index + " on " + columns + " dropped, the column type is " +
+        LogTableNote("TTableInfoMapper.Map: index " + index + " on " + columns + " dropped, the column type is " +
                 tableInfo.FieldTypes.Value(columns));
         tableInfo.IndexKinds.Remove(index);
         tableInfo.IndexColumns.Remove(index);
-        tableInfo.PrimaryKeys.SetValue(columns, kFalseText);
     }
-    // A text or blob column cannot be a primary key without a prefix, and a prefix key would refuse
-    // rows the source holds: the table goes without that key.
-    for (const auto& [column, flag] : TNameValueList(tableInfo.PrimaryKeys)) {
-        if (tableInfo.IsPrimaryKey(column) && IsLobType(tableInfo.FieldTypes.Value(column))) {
-            LogInfo("TTableInfoMapper.Map: primary key on " + column + " dropped, the column type is " +
-                    tableInfo.FieldTypes.Value(column));
-            tableInfo.PrimaryKeys.SetValue(column, kFalseText);
-        }
-    }
+    KeepPrimaryKeyWhole(tableInfo);
     for (const auto& [column, flag] : tableInfo.AutoIncrements) {
         if (StrictTextToBool(flag))
             tableInfo.PrimaryKeys.SetValue(column, kTrueText);
     }
+}
+
+void TTableInfoMapper::KeepPrimaryKeyWhole(TTableInfo& tableInfo) const
+{
+    // A primary key is kept whole or not at all: a key narrowed to some of its columns, or to a
+    // prefix of a text column, would take rows that differ only in the rest for duplicates. A key
+    // MySQL cannot build as a primary key is kept as a unique key over the same columns, which
+    // the table creator builds whole (hashed) or leaves out with a warning.
+    const std::vector<std::string> key = PrimaryKeyColumns(tableInfo);
+    if (key.empty())
+        return;
+    const std::string obstacle = WholeKeyObstacle(tableInfo, key);
+    if (obstacle.empty())
+        return;
+    std::string name = "pk_" + tableInfo.TableName;
+    while (tableInfo.IndexKinds.Contains(name) || tableInfo.IndexColumns.Contains(name))
+        name += "_";
+    const std::string columns = Join(key, ",");
+    LogTableNote("TTableInfoMapper.Map: the primary key (" + columns + ") of " + tableInfo.TableName +
+            " cannot be a MySQL primary key (" + obstacle + "); it becomes the unique key " + name);
+    for (const auto& column : key) {
+        tableInfo.PrimaryKeys.SetValue(column, kFalseText);
+        tableInfo.AutoIncrements.SetValue(column, kFalseText);
+        tableInfo.FieldNotNull.SetValue(column, kTrueText);
+    }
+    tableInfo.IndexColumns.SetValue(name, columns);
+    tableInfo.IndexKinds.SetValue(name, kUniqueIndex);
 }
 
 }  // namespace corvantis

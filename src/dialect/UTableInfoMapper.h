@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corvantis {
 
@@ -37,15 +38,20 @@ public:
     static std::string SimplifyDefaultValue(const std::string& value);
 
 private:
-    // What the PostgreSQL description leaves out: lengths of character(n) and bit(n) columns, and the
-    // partial and expression indexes, which are left out of the destination (a partial unique
-    // index made whole would refuse rows the source holds).
+    // What the PostgreSQL description leaves out: lengths of character(n), bit(n) and bit varying(n)
+    // columns, sequence-backed and generated columns, and the partial and expression indexes, which
+    // are left out of the destination (a partial unique index made whole would refuse rows the
+    // source holds).
     void ReadPostgresSourceDetails(const std::string& schema, const std::string& table, TTableInfo& tableInfo) const;
+    // Marks the one sequence-backed column that MySQL can number (the whole primary key, alone).
+    static void ChooseAutoIncrement(const std::vector<std::string>& sequenceColumns, const std::string& table,
+                                    TTableInfo& tableInfo);
     bool DatabasesDiffer() const { return m_sourceDB != m_destDB; }
     void ConvertDefaultValuesBySourceDBType(TTableInfo& tableInfo) const;
     void ConvertTypesOf(TTableInfo& tableInfo);
     void ConvertDefaultValuesByDestDBType(TTableInfo& tableInfo) const;
     void CleanUpIndexesAndKeys(TTableInfo& tableInfo) const;
+    void KeepPrimaryKeyWhole(TTableInfo& tableInfo) const;
 
     const TDBDictionary* m_sourceDictionary = nullptr;   // not owned
     std::string m_sourceDB;
@@ -54,6 +60,11 @@ private:
     std::string m_destDBNorm;
     TDBFieldTypeMap m_fieldTypeMap;
 };
+
+// A note on how a destination table differs from its source (a key kept another way, a default
+// left out, ...): logged, and written to the log of a command-line run, where the user reads it.
+inline constexpr const char* kRunLogName = "cmdline";
+void LogTableNote(const std::string& text);
 
 // The strict text-to-boolean conversion: -1/0/1 and true/false in any letter case; anything else
 // raises EConvertError "'<text>' is not a valid boolean value".

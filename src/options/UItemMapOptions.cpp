@@ -210,11 +210,8 @@ void TNToNItemMapOptions::ConfigOne(int k)
     sourceSet.SelectItem(sourceIndex);
     if (EqualsIgnoreCase(Trim(dest), kToBeCreated) || Trim(dest).empty())
         dest = sourceSet.Choice().TranslateName(source);
-    try {
-        dest = ResolveDestination(source, dest);
-    } catch (const std::exception& e) {
-        LogError(e.what());
-    }
+    // A destination table that cannot be created fails the item with its own reason.
+    dest = ResolveDestination(source, dest);
     DestSet().ApplyItem(dest);
     ApplyFieldMap(source);
 }

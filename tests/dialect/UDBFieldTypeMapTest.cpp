@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 
 namespace corvantis {
@@ -23,8 +24,6 @@ TEST(DBFieldTypeMap, MapsPostgresTypeTextsToMysql)
         {"bigint", "bigint"},
         {"numeric(10,2)", "numeric(10,2)"},
         {"character varying(50)", "nvarchar(50)"},
-        {"character varying(30000)", "text"},
-        {"character varying()", "nvarchar(255)"},
         {"text", "longtext"},
         {"bytea", "longblob"},
         {"boolean", "boolean"},
@@ -33,10 +32,8 @@ TEST(DBFieldTypeMap, MapsPostgresTypeTextsToMysql)
         {"interval", "varchar(255)"},
         {"inet", "varchar(255)"},
         {"xml", "longtext"},
-        {"bit varying", "binary"},
         {"char(10)", "char(10)"},
         {"  INTEGER  ", "int"},
-        {"character", "varchar(255)"},
         // types that must hold every source value
         {"numeric(,)", "decimal(65,30)"},
         {"numeric", "decimal(65,30)"},
@@ -58,6 +55,31 @@ TEST(DBFieldTypeMap, MapsPostgresTypeTextsToMysql)
         {"array", "longtext"},
         {"user-defined", "longtext"},
         {"tsvector", "longtext"},
+        // unbounded and long character types, sized by utf8mb4 bytes (4 a character)
+        {"character varying()", "longtext"},
+        {"character varying", "longtext"},
+        {"character", "longtext"},
+        {"character varying(16383)", "nvarchar(16383)"},
+        {"character varying(16384)", "mediumtext"},
+        {"character varying(30000)", "mediumtext"},
+        {"character varying(4194303)", "mediumtext"},
+        {"character varying(4194304)", "longtext"},
+        {"character(16384)", "mediumtext"},
+        // bit strings without a fixed length as their text of 0s and 1s
+        {"bit varying(20)", "varchar(20)"},
+        {"bit varying(100000)", "mediumtext"},
+        {"bit varying", "longtext"},
+        {"bit(1)", "bit(1)"},
+        // numeric precisions and scales MySQL cannot declare, from the real type modifier
+        {"numeric(5,-2)", "decimal(7,0)"},
+        {"numeric(3,5)", "decimal(5,5)"},
+        {"numeric(1,-64)", "decimal(65,0)"},
+        {"numeric(1,-65)", "longtext"},
+        {"numeric(30,30)", "numeric(30,30)"},
+        {"numeric(31,31)", "longtext"},
+        {"numeric(65,0)", "numeric(65,0)"},
+        {"numeric(66,0)", "longtext"},
+        {"numeric(40,35)", "longtext"},
     };
     TDBFieldTypeMap map;
     map.SetSourceDB("PostgreSQL");
@@ -114,21 +136,24 @@ TEST(MysqlRowSize, TurnsLongVarcharsIntoTextOnlyWhenTheRowWouldNotFit)
         elevenIn.SetValue("c" + std::to_string(i), "varchar(255)");
         elevenOut.SetValue("c" + std::to_string(i), "text");
     }
-    elevenIn.SetValue("big", "nvarchar(19000)");
+    elevenIn.SetValue("big", "nvarchar(16000)");
     elevenOut.SetValue("big", "text");
     const RowCase cases[] = {
-        {"sum 21550 characters: all eleven", elevenIn, {}, elevenOut},
-        {"sum 20100: only the long one", Types({{"a", "varchar(200)"}, {"b", "varchar(19900)"}}), {},
+        {"sum 18550 characters: all eleven", elevenIn, {}, elevenOut},
+        {"sum 16500: only the long one", Types({{"a", "varchar(200)"}, {"b", "varchar(16300)"}}), {},
          Types({{"a", "varchar(200)"}, {"b", "text"}})},
         // 20000 utf8mb4 characters need 80000 bytes, more than a MySQL row may hold
         {"sum 20000", Types({{"a", "varchar(10000)"}, {"b", "varchar(10000)"}}), {},
          Types({{"a", "text"}, {"b", "text"}})},
         {"16000 characters fit", Types({{"a", "varchar(16000)"}, {"n", "int"}, {"t", "longtext"}}), {},
          Types({{"a", "varchar(16000)"}, {"n", "int"}, {"t", "longtext"}})},
-        {"key columns stay", Types({{"k", "varchar(300)"}, {"b", "varchar(19900)"}}), {"k"},
+        {"key columns stay", Types({{"k", "varchar(300)"}, {"b", "varchar(16300)"}}), {"k"},
          Types({{"k", "varchar(300)"}, {"b", "text"}})},
-        {"a varchar without length is skipped", Types({{"a", "varchar(max)"}, {"b", "varchar(19900)"}}), {},
+        {"a varchar without length is skipped", Types({{"a", "varchar(max)"}, {"b", "varchar(16383)"}}), {},
          Types({{"a", "varchar(max)"}, {"b", "text"}})},
+        // text holds 65535 bytes: longer varchars (of other sources) get a type that holds them
+        {"by bytes, not characters", Types({{"a", "varchar(16383)"}, {"b", "varchar(20000)"}}), {},
+         Types({{"a", "text"}, {"b", "mediumtext"}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +172,23 @@ TEST(MysqlRowSize, ConvertTypesAppliesTheRuleAfterMapping)
         Types({{"id", "character varying(400)"}, {"a", "character varying(9000)"}, {"b", "character varying(9000)"}}),
         {"id"});
     EXPECT_EQ(mapped, Types({{"id", "nvarchar(400)"}, {"a", "text"}, {"b", "text"}}));
+}
+
+TEST(MysqlKeyBytes, CountsUtf8mb4BytesAndRefusesTextColumns)
+{
+    struct KeyCase {
+        const char* type;
+        std::optional<long long> bytes;
+    };
+    const KeyCase cases[] = {
+        {"int", 4},           {"bigint", 8},           {"varchar(768)", 3072}, {"nvarchar(1000)", 4000},
+        {"char(10)", 40},     {"numeric(12,2)", 6},    {"datetime(6)", 8},     {"bit(8)", 1},
+        {"date", 3},          {"longtext", std::nullopt}, {"text", std::nullopt}, {"longblob", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(MysqlKeyBytes(c.type), c.bytes);
+    }
 }
 
 class DataFieldTypeMapTest : public ::testing::Test {

@@ -129,7 +129,7 @@ TEST_F(DestTableCreation, LongVarcharsBecomeTextWhenTheRowWouldNotFit)
     std::string columns = "id integer primary key, k character varying(300) unique";
     for (int i = 0; i < 10; ++i)
         columns += ", c" + std::to_string(i) + " character varying(255)";
-    columns += ", big character varying(19000), small character varying(200)";
+    columns += ", big character varying(16000), small character varying(200)";
     m_pg->ExecSQL("create table " + m_schema + ".wide (" + columns + ")");
     CreateFrom("wide");
     m_command->ExecuteIndexes();
@@ -185,8 +185,9 @@ TEST_F(DestTableCreation, FailingStatementRaisesItsTextAndTheServerMessage)
     try {
         m_command->CreateFromFields(m_schema, "broken", fieldTypes);
         FAIL() << "no error";
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(std::string(e.what()), "create table `" + m_schema +
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), "Can not create the destination table " + m_schema + ".broken:\r\n"
+                                         "create table `" + m_schema +
                                              "`.`broken` (\r\n`a` no_such_type\r\n) default charset utf8mb4\r\n"
                                              "Unknown data type: 'no_such_type'");
     }

@@ -153,6 +153,52 @@ TEST_F(TableCreatorTest, IndexStatements)
                                         "create index \"IX_NAM_0\" on \"t\" (\"note\")"}));
 }
 
+// Unique keys are built whole: plainly, on a hash where the server can and the key holds a text
+// column or is longer than 3072 bytes, else not at all. Plain indexes take a prefix of text columns.
+TEST_F(TableCreatorTest, UniqueKeysAreNeverBuiltOnAPrefix)
+{
+    TTableInfo info = Table("t", {{"id", "int", "", true}, {"name", "varchar(20)", ""}, {"note", "longtext", ""},
+                                  {"v", "varchar(1000)", ""}, {"a", "longtext", ""}, {"b", "longtext", ""},
+                                  {"c", "longtext", ""}, {"d", "longtext", ""}, {"e", "longtext", ""}});
+    AddIndex(info, "ux_name", "name", kUniqueIndex);
+    AddIndex(info, "ux_name_note", "name,note", kUniqueIndex);
+    AddIndex(info, "ux_v", "v", kUniqueIndex);
+    AddIndex(info, "ix_name_note", "name,note", kNonUniqueIndex);
+    AddIndex(info, "ix_wide", "a,b,c,d,e", kNonUniqueIndex);   // 5 prefixes of 764 bytes
+    const std::vector<std::string> plain = {"create unique index `ux_name` on `t` (`name`)",
+                                            "create index `ix_name_note` on `t` (`name`,`note`(191))"};
+    m_mysql.SetKeyTraits({"utf8mb4_nopad_bin", false});
+    BuildMysql(info);
+    EXPECT_EQ(m_mysql.IndexSqls(), plain);
+
+    TMysqlTableCreator mariadb;
+    mariadb.SetKeyTraits({"utf8mb4_nopad_bin", true});
+    mariadb.SetTableInfo(&info);
+    mariadb.Build();
+    EXPECT_EQ(mariadb.IndexSqls(), (std::vector<std::string>{plain[0],
+                                                            "create unique index `ux_name_note` on `t` (`name`,`note`) using hash",
+                                                            "create unique index `ux_v` on `t` (`v`) using hash", plain[1]}));
+}
+
+// Text columns of primary and unique keys compare byte for byte; the other columns keep the
+// server's default collation.
+TEST_F(TableCreatorTest, KeyTextColumnsGetTheBinaryCollation)
+{
+    TTableInfo info = Table("t", {{"code", "nvarchar(10)", "", true}, {"name", "varchar(20)", ""},
+                                  {"note", "longtext", ""}, {"n", "int", ""}, {"free", "varchar(5)", ""}});
+    AddIndex(info, "ux", "name,note,n", kUniqueIndex);
+    m_mysql.SetKeyTraits({"utf8mb4_0900_bin", true});
+    BuildMysql(info);
+    EXPECT_EQ(m_mysql.CreateTableSql(), "create table `t` (\r\n"
+                                        "`code` varchar(10) COLLATE utf8mb4_0900_bin not null ,\r\n"
+                                        "`name` varchar(20) COLLATE utf8mb4_0900_bin,\r\n"
+                                        "`note` longtext COLLATE utf8mb4_0900_bin,\r\n"
+                                        "`n` int,\r\n"
+                                        "`free` varchar(5),\r\n"
+                                        "CONSTRAINT `pk_t` PRIMARY KEY(`code`)\r\n"
+                                        ") default charset utf8mb4");
+}
+
 TEST_F(TableCreatorTest, LongAndDuplicateColumnNames)
 {
     const std::string prefix(64, 'a');

@@ -110,24 +110,85 @@ TEST(TableInfoMapper, KeepsOnlyDefaultsTheTargetColumnCanTake)
     EXPECT_EQ(info.DefaultValues.Value("bits"), "");
 }
 
-TEST(TableInfoMapper, DropsKeysThatTextColumnsCannotCarry)
+TEST(TableInfoMapper, LeavesOutDefaultsThatAreExpressionsOfTheSource)
 {
-    TTableInfo info = SourceTable({{"id", "integer", ""}, {"note", "text", ""}, {"code", "text", ""},
-                                   {"name", "character varying(20)", ""}, {"seq", "bigint", ""}});
-    info.PrimaryKeys.SetValue("code", kTrueText);
+    static constexpr std::pair<const char*, const char*> kCases[] = {
+        {"(2 + 3)", ""},
+        {"('x'::text || 'y'::text)", ""},
+        {"lower('X'::text)", ""},
+        {"'-1'::integer", "-1"},
+        {"(-1)", "-1"},
+        {"(2)::numeric", "2"},
+        {"1.5", "1.5"},
+        {"'it''s'::character varying", "it's"},
+        {"NULL::character varying", ""},
+        {"true", "true"},
+    };
+    for (const auto& [value, expected] : kCases) {
+        SCOPED_TRACE(value);
+        TTableInfo info = SourceTable({{"c", "character varying(20)", value}});
+        TTableInfoMapper mapper;
+        mapper.MapTableInfo(info, "PostgreSQL", "MySQL");
+        EXPECT_EQ(info.DefaultValues.Value("c"), expected);
+    }
+}
+
+// A key is created whole or not at all: a primary key MySQL cannot build becomes a unique key
+// over all its columns (the creator builds it whole or leaves it out); only one-column plain
+// indexes on text columns are dropped.
+TEST(TableInfoMapper, KeepsKeysWhole)
+{
+    struct KeyCase {
+        const char* name;
+        std::vector<Column> columns;
+        std::vector<std::string> key;
+        bool staysPrimary;
+    };
+    const KeyCase cases[] = {
+        {"int and text", {{"order_id", "integer", ""}, {"sku", "text", ""}}, {"order_id", "sku"}, false},
+        {"over 3072 bytes", {{"v", "character varying(1000)", ""}}, {"v"}, false},
+        {"two of 384", {{"a", "character varying(384)", ""}, {"b", "character varying(384)", ""}}, {"a", "b"}, true},
+        {"int and varchar", {{"a", "integer", ""}, {"b", "character varying(100)", ""}}, {"a", "b"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTableInfo info;
+        info.TableName = "t";
+        for (const auto& column : c.columns) {
+            info.FieldNames.push_back(column.name);
+            info.FieldTypes.SetValue(column.name, column.type);
+            info.FieldNotNull.SetValue(column.name, kTrueText);
+        }
+        for (const auto& column : c.key)
+            info.PrimaryKeys.SetValue(column, kTrueText);
+        TTableInfoMapper mapper;
+        mapper.MapTableInfo(info, "PostgreSQL", "MySQL");
+        for (const auto& column : c.key)
+            EXPECT_EQ(info.IsPrimaryKey(column), c.staysPrimary) << column;
+        if (c.staysPrimary) {
+            EXPECT_TRUE(info.IndexNames().empty());
+            continue;
+        }
+        std::string joined;
+        for (const auto& column : c.key)
+            joined += (joined.empty() ? "" : ",") + column;
+        EXPECT_EQ(info.IndexNames(), std::vector<std::string>{"pk_t"});
+        EXPECT_EQ(info.IndexColumns.Value("pk_t"), joined);
+        EXPECT_EQ(info.IndexKinds.Value("pk_t"), kUniqueIndex);
+    }
+
+    TTableInfo info = SourceTable({{"id", "integer", ""}, {"note", "text", ""}, {"name", "character varying(20)", ""},
+                                   {"seq", "bigint", ""}});
+    info.IndexColumns.SetValue("ux_note", "note");
+    info.IndexKinds.SetValue("ux_note", kUniqueIndex);
     info.IndexColumns.SetValue("ix_note", "note");
-    info.IndexKinds.SetValue("ix_note", kUniqueIndex);
+    info.IndexKinds.SetValue("ix_note", kNonUniqueIndex);
     info.IndexColumns.SetValue("ix_name_note", "name,note");
     info.IndexKinds.SetValue("ix_name_note", kNonUniqueIndex);
-    info.IndexColumns.SetValue("ix_name", "name");
-    info.IndexKinds.SetValue("ix_name", kNonUniqueIndex);
     info.AutoIncrements.SetValue("seq", kTrueText);
     TTableInfoMapper mapper;
     mapper.MapTableInfo(info, "PostgreSQL", "MySQL");
-    EXPECT_EQ(info.IndexNames(), (std::vector<std::string>{"ix_name_note", "ix_name"}));
-    EXPECT_FALSE(info.IndexColumns.Contains("ix_note"));
-    EXPECT_FALSE(info.IsPrimaryKey("note"));
-    EXPECT_FALSE(info.IsPrimaryKey("code"));
+    EXPECT_EQ(info.IndexNames(), (std::vector<std::string>{"ux_note", "ix_name_note"}));
     EXPECT_TRUE(info.IsPrimaryKey("seq"));
 }
 
