@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kMysqlCommitInterval = 50;
 // Errors become errors, not warnings: no silent truncation, coercion or zero dates.
-constexpr const char* kStrictSqlMode = "STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
+// A 0 written to an AUTO_INCREMENT column stays 0 instead of taking the next number.
+constexpr const char* kStrictSqlMode =
+    "STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION,NO_AUTO_VALUE_ON_ZERO";
 constexpr unsigned kDuplicateEntry = 1062;
 constexpr unsigned kTableAccessDenied = 1142;
 

@@ -6,6 +6,7 @@
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"
+#include "engine/UColumnValueRules.h"
 
 namespace corvantis {
 
@@ -185,15 +186,21 @@ TDBWriteExecutor::TValueKind TDBWriteExecutor::NormalValue(int column, TFieldTyp
                                                            std::string& scratch, std::string_view& out)
 {
     out = std::string_view();
-    if (IsNullText(value) || Creator().IsFieldNullValue(column, value))
+    TSqlCreator& creator = Creator();
+    if (creator.IsNullMarker(column, value))
         return TValueKind::Null;
     if (IsBlobFieldType(type) || type == TFieldType::ftBytes) {
         out = value;
         return TValueKind::Bytes;
     }
+    if (creator.ColumnKind(column) == TSqlCreator::TColumnKind::Bit && IsBitString(TrimBlanks(value))) {
+        scratch = BitStringBytes(TrimBlanks(value));   // a bit value, byte by byte
+        out = scratch;
+        return TValueKind::Bytes;
+    }
     if (IsIntegerGroupType(type) || IsFloatGroupType(type)) {
         std::string_view text = TrimBlanks(value);
-        if (IsBlankValueText(text))
+        if (creator.IsBlankNumber(text))
             return TValueKind::Null;
         const std::size_t open = text.find('(');
         if (open != std::string_view::npos) {
@@ -209,13 +216,14 @@ TDBWriteExecutor::TValueKind TDBWriteExecutor::NormalValue(int column, TFieldTyp
                 throw EConvertError("'" + std::string(value) + "' is not a number");
             out = scratch;
         }
+        creator.CheckNumberFits(column, out);
         long long integer = 0;
         if (IsIntegerGroupType(type) && TryParseInt(out, integer))
             return TValueKind::Integer;
         return type == TFieldType::ftFloat ? TValueKind::Float : TValueKind::Text;
     }
     if (type == TFieldType::ftBoolean) {
-        if (value.empty() || EqualsIgnoreCase(value, "N/A"))
+        if (creator.IsBlankNumber(value))
             return TValueKind::Null;
         const std::string number = Creator().ParseNumber(column, std::string(value), kNumberTargetDB);
         out = IsSqlNumber(number) && std::stod(number) != 0.0 ? "1" : "0";   // unrecognised text is false

@@ -21,6 +21,12 @@ std::vector<std::string> TDBWriter::FieldNames() const
     return m_struct ? m_struct->SelectedColumnNames : std::vector<std::string>();
 }
 
+void TDBWriter::InitBySourceTableStruct(const TTableStruct& source)
+{
+    if (m_struct)
+        m_struct->SetSource(source);
+}
+
 bool TDBWriter::NeedSourceSample() const
 {
     if (!m_struct)

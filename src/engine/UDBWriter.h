@@ -27,7 +27,9 @@ public:
     std::string ImportMode() const;
 
     std::vector<std::string> FieldNames() const override;
-    bool NeedInitBySourceTableStruct() const override { return false; }
+    // The source's structure tells where the values come from (a database source's typed columns).
+    bool NeedInitBySourceTableStruct() const override { return true; }
+    void InitBySourceTableStruct(const TTableStruct& source) override;
     // True when a destination column's date format is "auto detect".
     bool NeedSourceSample() const override;
     void ReadSourceSample(const TSampleRows& rows) override;

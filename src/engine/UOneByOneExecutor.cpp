@@ -8,6 +8,7 @@
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"
+#include "engine/UColumnValueRules.h"
 
 namespace corvantis {
 
@@ -116,7 +117,7 @@ void TOneByOneExecutor::SetValue(std::int64_t /*row*/, int column, std::string_v
 void TOneByOneExecutor::BindValue(int column, TUniParam& param, std::string_view value)
 {
     const TFieldType type = m_fieldTypes[static_cast<std::size_t>(column)];
-    if (IsNullText(value) || Creator().IsFieldNullValue(column, value))
+    if (Creator().IsNullMarker(column, value))
         return;   // stays NULL
     if (IsMemoFieldType(type)) {
         param.SetAsString(std::string(value));
@@ -126,12 +127,16 @@ void TOneByOneExecutor::BindValue(int column, TUniParam& param, std::string_view
         param.SetAsBytes(std::string(value));
         return;
     }
+    if (Creator().ColumnKind(column) == TSqlCreator::TColumnKind::Bit && IsBitString(Trim(value))) {
+        param.SetAsBytes(BitStringBytes(Trim(value)));   // a bit value, byte by byte
+        return;
+    }
     if (IsIntegerGroup(type) || IsFloatGroup(type)) {
         BindNumber(column, param, value, type);
         return;
     }
     if (type == TFieldType::ftBoolean) {
-        if (value.empty() || EqualsIgnoreCase(value, "N/A"))
+        if (Creator().IsBlankNumber(value))
             return;
         const std::string number = Creator().ParseNumber(column, std::string(value), kNumberTargetDB);
         const bool truth = IsTrueText(number);   // unrecognised text is false
@@ -148,12 +153,13 @@ void TOneByOneExecutor::BindValue(int column, TUniParam& param, std::string_view
 void TOneByOneExecutor::BindNumber(int column, TUniParam& param, std::string_view value, TFieldType type)
 {
     std::string text = Trim(value);
-    if (IsBlankValueText(text))
+    if (Creator().IsBlankNumber(text))
         return;
     text = Unbracket(std::move(text));
     const std::string normal = Creator().ParseNumber(column, text, kNumberTargetDB);
     if (!IsSqlNumber(normal))
         throw EConvertError("'" + std::string(value) + "' is not a number");
+    Creator().CheckNumberFits(column, normal);
     long long integer = 0;
     if (IsIntegerGroup(type)) {
         if (normal.size() <= kMaxIntegerDigits && TryParseInt(normal, integer))
@@ -173,6 +179,13 @@ void TOneByOneExecutor::BindDate(int column, TUniParam& param, std::string_view 
 {
     const std::string text = Trim(value);
     m_dateTrace += ColumnName(column) + "=>\"" + text + "\"    ";
+    if (Creator().IsTypedDateColumn(column)) {
+        // ISO text of a typed column, bound as it is: the statement holds no layout for it.
+        std::string iso;
+        if (Creator().IsoDateText(column, text, iso))
+            param.SetAsString(iso);
+        return;
+    }
     if (Creator().IsNullDate(text))
         return;
     Creator().CheckRepresentableDate(text);

@@ -209,6 +209,9 @@ void TSqlCreator::ClassifyColumns()
     m_hasBinaryLob = false;
     const auto& columns = ColumnNames();
     m_kinds.assign(columns.size(), TColumnKind::Other);
+    m_typedDates.assign(columns.size(), false);
+    m_numberLimits.assign(columns.size(), std::nullopt);
+    m_databaseSource = !m_struct->SourceDBType.empty();
     const bool knowsTypes = !m_struct->FieldTypes.empty();
     const std::vector<std::string>& numeric =
         m_presetNumericColumns.empty() ? m_struct->NumericColumns : m_presetNumericColumns;
@@ -226,9 +229,14 @@ void TSqlCreator::ClassifyColumns()
             continue;
         }
         const TFieldType type = m_struct->FieldTypeOf(name);
+        const std::string typeText = m_struct->ColumnDBTypes.Value(name);
+        m_numberLimits[i] = NumberLimitsOf(typeText);
         if (IsDateTimeFieldType(type)) {
             kind = TColumnKind::Date;
             m_dateColumns.push_back(name);
+            m_typedDates[i] = m_databaseSource && IsDateTimeFieldType(m_struct->SourceFieldTypeOf(i));
+        } else if (IsBitColumnType(typeText)) {
+            kind = TColumnKind::Bit;   // bit strings go as bit values, never as decimal numbers
         } else if (IsNumericFieldType(type)) {
             kind = TColumnKind::Numeric;
             m_numericColumns.push_back(name);
@@ -298,6 +306,9 @@ void TSqlCreator::BuildValueExpressions()
             expression = ":" + param;
         else if (std::find(m_lobColumns.begin(), m_lobColumns.end(), name) != m_lobColumns.end())
             expression = m_helper->LobParamExpression(param, typeText);
+        else if (ColumnKind(i) == TColumnKind::Date && IsTypedDateColumn(i) &&
+                 DatabaseDateFormat(i).find(kParamNameMark) == std::string::npos)
+            expression = m_helper->ParamExpression(param, typeText);
         else if (ColumnKind(i) == TColumnKind::Date)
             expression = DateExpression(i);
         else
@@ -477,12 +488,40 @@ TSqlTemplate TSqlCreator::ModeTemplate() const
 
 // ---- values -------------------------------------------------------------------------------
 
-bool TSqlCreator::IsNullDate(std::string_view value) const { return corvantis::IsNullDate(value); }
+bool TSqlCreator::IsNullDate(std::string_view value) const
+{
+    if (m_databaseSource) {
+        static constexpr std::string_view kWords[] = {"-", "--", "null", "n/a"};
+        const std::string_view text = TrimView(value);
+        for (std::string_view word : kWords)
+            if (EqualsIgnoreCase(text, word))
+                return false;
+    }
+    return corvantis::IsNullDate(value);
+}
 
 bool TSqlCreator::IsFieldNullValue(const std::string& columnName, std::string_view value) const
 {
     const std::string nullIf = m_struct->NullIfs.Value(columnName);
-    return !nullIf.empty() && EqualsIgnoreCase(nullIf, value);
+    if (nullIf.empty() || (m_databaseSource && EqualsIgnoreCase(nullIf, kDefaultNullIf)))
+        return false;
+    return EqualsIgnoreCase(nullIf, value);
+}
+
+bool TSqlCreator::IsNullMarker(int column, std::string_view value) const
+{
+    return IsFieldNullValue(column, value) || (!m_databaseSource && IsNullText(value));
+}
+
+bool TSqlCreator::IsBlankNumber(std::string_view trimmed) const
+{
+    return m_databaseSource ? trimmed.empty() : IsBlankValueText(trimmed);
+}
+
+void TSqlCreator::CheckNumberFits(int column, std::string_view number) const
+{
+    if (const auto& limits = m_numberLimits[static_cast<std::size_t>(column)])
+        corvantis::CheckNumberFits(number, *limits, ColumnDBType(column));
 }
 
 bool TSqlCreator::IsFieldNullValue(int column, std::string_view value) const
@@ -621,8 +660,37 @@ void TSqlCreator::AppendBinaryLiteral(std::string& out, std::string_view value) 
     out += '\'';
 }
 
+void TSqlCreator::AppendTypedDateLiteral(std::string& out, int column, std::string_view value)
+{
+    std::string scratch;
+    std::string_view iso;
+    if (!IsoDateView(column, value, scratch, iso)) {
+        out += "null";
+        return;
+    }
+    out += '\'';
+    AppendEscaped(out, iso);
+    out += '\'';
+}
+
+void TSqlCreator::AppendBitLiteral(std::string& out, int column, std::string_view value)
+{
+    const std::string_view bits = TrimView(value);
+    if (!IsBitString(bits)) {
+        AppendNumericLiteral(out, column, value);
+        return;
+    }
+    out += "b'";
+    out += bits;
+    out += '\'';
+}
+
 void TSqlCreator::AppendDateLiteral(std::string& out, int column, std::string_view value)
 {
+    if (m_exprs[static_cast<std::size_t>(column)].prefix.empty() && IsTypedDateColumn(column)) {
+        AppendTypedDateLiteral(out, column, value);
+        return;
+    }
     m_scratch.clear();
     AppendFlattened(m_scratch, value);
     if (IsNullDate(m_scratch)) {
@@ -664,19 +732,21 @@ void TSqlCreator::AppendNumericLiteral(std::string& out, int column, std::string
     }
     static constexpr std::string_view kNullWords[] = {"", "null", "n/a", "na", "-", "--"};
     for (std::string_view word : kNullWords) {
-        if (EqualsIgnoreCase(number, word)) {
+        if (EqualsIgnoreCase(number, word) && (word.empty() || !m_databaseSource)) {
             out += "null";
             return;
         }
     }
     // A plain number in a column of plain numbers is its own normal form.
     if (IsPlainNumberColumn(column) && IsSqlNumber(number)) {
+        CheckNumberFits(column, number);
         out += number;
         return;
     }
     const std::string normal = ParseNumber(column, std::string(number), kNumberTargetSQL);
     if (!IsSqlNumber(normal))
         ThrowValueError(column, "'" + std::string(value) + "' is not a number");
+    CheckNumberFits(column, normal);
     out += normal;
 }
 
@@ -688,7 +758,8 @@ void TSqlCreator::AppendLiteral(std::string& out, int column, std::string_view v
     }
     const bool nullText = IsFieldNullValue(column, value);
     const TColumnKind kind = ColumnKind(column);
-    if (nullText || (kind != TColumnKind::Date && kind != TColumnKind::Numeric && IsNullText(value)) ||
+    if (nullText ||
+        (!m_databaseSource && kind != TColumnKind::Date && kind != TColumnKind::Numeric && IsNullText(value)) ||
         (kind == TColumnKind::Boolean && value.empty())) {
         out += "null";
         return;
@@ -705,6 +776,9 @@ void TSqlCreator::AppendLiteral(std::string& out, int column, std::string_view v
         break;
     case TColumnKind::Binary:
         AppendBinaryLiteral(out, value);
+        break;
+    case TColumnKind::Bit:
+        AppendBitLiteral(out, column, value);
         break;
     case TColumnKind::Other:
         AppendTextLiteral(out, value);

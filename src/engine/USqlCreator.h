@@ -3,10 +3,12 @@
 #pragma once
 
 #include "db/UFieldTypes.h"
+#include "engine/UColumnValueRules.h"
 #include "engine/UDateTime.h"
 #include "engine/UNumberFormatParser.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +64,7 @@ private:
 
 class TSqlCreator {
 public:
-    enum class TColumnKind { Other, Date, Boolean, Numeric, Binary };
+    enum class TColumnKind { Other, Date, Boolean, Numeric, Binary, Bit };
 
     TSqlCreator();
     ~TSqlCreator();
@@ -128,9 +130,24 @@ public:
     // True once the column's numbers were found to be plain ("1234.5"): ParseNumber then returns
     // any text IsSqlNumber accepts unchanged.
     bool IsPlainNumberColumn(int column) const;
+    // Null dates: empty text and the zero-date markers; for text sources also the null words.
     bool IsNullDate(std::string_view value) const;
+    // True when the column has a NULLIF text and the value equals it (letter case ignored). Values
+    // of a database source are not compared with the default NULLIF text "NULL".
     bool IsFieldNullValue(const std::string& columnName, std::string_view value) const;
     bool IsFieldNullValue(int column, std::string_view value) const;
+    // The value stands for NULL: the column's NULLIF text, or, for text sources, "null"/"(null)".
+    // A database source sends NULL by its flag, so its texts are never taken for NULL.
+    bool IsNullMarker(int column, std::string_view value) const;
+    // A trimmed number text that means NULL: empty, and for text sources "-", "--", "N/A".
+    bool IsBlankNumber(std::string_view trimmed) const;
+    // The values come from a database source (the structure names its type).
+    bool IsDatabaseSource() const { return m_databaseSource; }
+    // Column i is fed by a typed date or time column of a database source: its values are ISO
+    // text and go to the server as they are, never through a layout.
+    bool IsTypedDateColumn(int column) const { return m_typedDates[static_cast<std::size_t>(column)]; }
+    // Raises for a normal number the column would round or refuse (more digits than it keeps).
+    void CheckNumberFits(int column, std::string_view number) const;
     bool HasLobFields() const { return !m_lobColumns.empty(); }
     bool HasBinaryLob() const { return m_hasBinaryLob; }
     TFieldType FieldType(int column) const;
@@ -180,6 +197,8 @@ private:
     void AppendNumericLiteral(std::string& out, int column, std::string_view value);
     void AppendTextLiteral(std::string& out, std::string_view value);
     void AppendBinaryLiteral(std::string& out, std::string_view value) const;
+    void AppendBitLiteral(std::string& out, int column, std::string_view value);
+    void AppendTypedDateLiteral(std::string& out, int column, std::string_view value);
     void AppendEscaped(std::string& out, std::string_view value) const;
     [[noreturn]] void ThrowValueError(int column, const std::string& message) const;
 
@@ -199,6 +218,9 @@ private:
     std::vector<TColumnKind> m_kinds;
     std::vector<TColumnExpr> m_exprs;
     std::vector<std::string> m_detectedDateFormats;   // per column, for ParseDate
+    std::vector<bool> m_typedDates;                    // per column, see IsTypedDateColumn
+    std::vector<std::optional<TNumberLimits>> m_numberLimits;   // per column, from its type text
+    bool m_databaseSource = false;
     bool m_isPostgres = false;
     bool m_isMysql = false;
     std::string m_scratch;

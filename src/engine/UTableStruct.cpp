@@ -10,6 +10,7 @@
 #include "engine/UDateFormatParser.h"
 #include "logon/UDBObjectFactory.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -84,6 +85,24 @@ void TTableStruct::Clear()
     TableName.clear();
     KeyField.clear();
     ImportMode = kDefaultImportMode;
+    SourceDBType.clear();
+    SourceFieldTypes.clear();
+}
+
+TFieldType TTableStruct::SourceFieldTypeOf(std::size_t selected) const
+{
+    const std::size_t source = selected < SourceIndexes.size()
+                                   ? static_cast<std::size_t>(std::max(SourceIndexes[selected], 0))
+                                   : selected;
+    return source < SourceFieldTypes.size() ? SourceFieldTypes[source] : TFieldType::ftUnknown;
+}
+
+void TTableStruct::SetSource(const TTableStruct& source)
+{
+    SourceDBType = source.DBType();
+    SourceFieldTypes.clear();
+    for (const auto& column : source.ColumnNames)
+        SourceFieldTypes.push_back(source.FieldTypeOf(column));
 }
 
 void TTableStruct::SetDBType(const std::string& name)

@@ -18,6 +18,8 @@ class TDBObjectFactory;
 // Date formats are compared in lower case; "auto detect" asks for detection from the sample.
 inline constexpr const char* kAutoDetectLower = "auto detect";
 inline constexpr const char* kDefaultImportMode = "Replace";
+// The NULLIF text every field map starts with.
+inline constexpr const char* kDefaultNullIf = "NULL";
 
 class TTableStruct {
 public:
@@ -40,6 +42,12 @@ public:
     std::string TableName;
     std::string ImportMode = kDefaultImportMode;
     std::string KeyField;
+    // Where a destination's values come from: the database type of the source ("" when the values
+    // are text of unknown origin) and the field type of every source column, in source order.
+    // Values of a database source travel as their columns give them: NULL by its flag, dates and
+    // times as ISO text.
+    std::string SourceDBType;
+    std::vector<TFieldType> SourceFieldTypes;
 
     void Clear();
     const std::string& DBType() const { return m_dbType; }
@@ -52,6 +60,11 @@ public:
     TNameValueList FieldTypeNames() const;                     // selected column = "ftString", ...
     bool IsDateColumn(const std::string& column) const;
     bool NeedsSampleDetection() const;
+    // The field type of the source column that feeds selected column `selected` (ftUnknown when
+    // the source is not known).
+    TFieldType SourceFieldTypeOf(std::size_t selected) const;
+    // Takes SourceDBType and SourceFieldTypes from the source's structure.
+    void SetSource(const TTableStruct& source);
 
     void ReadSourceSample(const TSampleRows& rows);
     void ReadSourceSampleForToFile(const TSampleRows& rows);

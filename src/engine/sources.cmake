@@ -2,6 +2,7 @@ target_sources(corvantis_core PRIVATE
   src/engine/UBadFileCreator.cpp src/engine/UBadFileCreator.h
   src/engine/UBatchOperateExecutor.cpp src/engine/UBatchOperateExecutor.h
   src/engine/UBufferedRows.cpp src/engine/UBufferedRows.h
+  src/engine/UColumnValueRules.cpp src/engine/UColumnValueRules.h
   src/engine/UConvertOutputer.cpp src/engine/UConvertOutputer.h
   src/engine/UConvertStatus.cpp src/engine/UConvertStatus.h
   src/engine/UDBConvertObjectFactory.cpp src/engine/UDBConvertObjectFactory.h

@@ -107,9 +107,26 @@ TEST(DBWriter, NeedsTheSourceSampleOnlyForAutoDetectedDates)
     TMysqlWriter writer;
     writer.SetTableStruct(table.get());
     EXPECT_FALSE(writer.NeedSourceSample());
-    EXPECT_FALSE(writer.NeedInitBySourceTableStruct());
     table->DateFormats.SetValue("NAME", "Auto Detect");
     EXPECT_TRUE(writer.NeedSourceSample());
+}
+
+TEST(DBWriter, LearnsWhereItsValuesComeFromFromTheSourceStructure)
+{
+    auto table = MakeStruct("Mysql", "Append", false);
+    TMysqlWriter writer;
+    writer.SetTableStruct(table.get());
+    ASSERT_TRUE(writer.NeedInitBySourceTableStruct());
+    TTableStruct source;
+    source.SetDBType("Postgres");
+    source.ColumnNames = {"a", "b"};
+    source.FieldTypes = {{"a", TFieldType::ftTime}, {"b", TFieldType::ftWideString}};
+    writer.InitBySourceTableStruct(source);
+    EXPECT_EQ(table->SourceDBType, "Postgres");
+    table->SourceIndexes = {1, 0};
+    EXPECT_EQ(table->SourceFieldTypeOf(0), TFieldType::ftWideString);
+    EXPECT_EQ(table->SourceFieldTypeOf(1), TFieldType::ftTime);
+    EXPECT_EQ(table->SourceFieldTypeOf(2), TFieldType::ftUnknown);
 }
 
 std::string ReadFile(const std::string& name)

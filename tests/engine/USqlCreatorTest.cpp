@@ -156,6 +156,9 @@ const TColumn kBool{"B", "tinyint(1)", TFieldType::ftBoolean, ""};
 const TColumn kPgBool{"B", "boolean", TFieldType::ftBoolean, ""};
 const TColumn kDate{"D", "date", TFieldType::ftDate, "%Y-%m-%d"};
 const TColumn kBlob{"X", "blob", TFieldType::ftBlob, ""};
+const TColumn kWideNum{"W", "decimal(24,2)", TFieldType::ftBCD, ""};
+const TColumn kInt{"I", "int", TFieldType::ftInteger, ""};
+const TColumn kBits{"BITS", "bit(8)", TFieldType::ftLargeint, ""};
 
 const TLiteralCase kLiteralCases[] = {
     {"Mysql", kNum, "12.5", "12.5"},
@@ -165,7 +168,17 @@ const TLiteralCase kLiteralCases[] = {
     {"Mysql", kNum, "N/A", "null"},
     {"Mysql", kNum, "--", "null"},
     {"Mysql", kNum, "", "null"},
-    {"Mysql", kNum, "12345678901234567890.12", "12345678901234567890.12"},
+    {"Mysql", kWideNum, "12345678901234567890.12", "12345678901234567890.12"},
+    {"Mysql", kNum, "12345678901234567890.12",
+     "!'12345678901234567890.12' has more digits than a decimal(12,2) column holds; it is not rounded"},
+    {"Mysql", kNum, "0.125", "!'0.125' has more digits than a decimal(12,2) column holds; it is not rounded"},
+    {"Mysql", kNum, "-0.1200", "-0.1200"},
+    {"Mysql", kNum, "1.5e-2", "!'1.5e-2' has more digits than a decimal(12,2) column holds; it is not rounded"},
+    {"Mysql", kInt, "1.5", "!'1.5' has more digits than a int column holds; it is not rounded"},
+    {"Mysql", kInt, "12.000", "12.000"},
+    {"Mysql", kBits, "00000001", "b'00000001'"},
+    {"Mysql", kBits, "10000000", "b'10000000'"},
+    {"Mysql", kBits, "5", "5"},
     {"Mysql", kNum, "12; drop table t", "!'12; drop table t' is not a number"},
     {"Mysql", kFloat, "nan", "!'nan' is not a number"},
     {"Mysql", kFloat, "Infinity", "!'Infinity' is not a number"},
@@ -198,6 +211,51 @@ TEST(SqlCreator, LiteralsOfSingleValues)
     for (const TLiteralCase& c : kLiteralCases) {
         SCOPED_TRACE(c.dbType + " " + c.column.name + " [" + c.value + "]");
         auto table = MakeStruct(c.dbType, {c.column});
+        TSqlCreator creator;
+        creator.SetTableStruct(table.get());
+        creator.PrepareStatement();
+        if (c.expected.starts_with("!")) {
+            EXPECT_THAT([&] { creator.Literal(0, c.value); },
+                        ThrowsMessage<EConvertError>(StrEq(c.expected.substr(1))));
+        } else {
+            EXPECT_EQ(creator.Literal(0, c.value), c.expected);
+        }
+    }
+}
+
+// Values of a database source: NULL comes by its flag only, texts stay texts, and values of typed
+// date and time columns are ISO text that goes to the server as it is, whatever layout the column
+// was given.
+TEST(SqlCreator, DatabaseSourceValuesKeepTheirText)
+{
+    struct TCase {
+        TColumn column;
+        TFieldType sourceType;
+        std::string nullIf, value, expected;   // expected: "!" + message for an error
+    };
+    const TColumn time{"T", "time(6)", TFieldType::ftTime, "%H:%i:%s"};
+    const TColumn stamp{"S", "datetime(6)", TFieldType::ftDateTime, "%Y-%m-%d %H:%i:%s"};
+    const TCase cases[] = {
+        {kText, TFieldType::ftWideString, "NULL", "null", "'null'"},
+        {kText, TFieldType::ftWideString, "NULL", "(null)", "'(null)'"},
+        {kText, TFieldType::ftWideString, "NULL", "NULL", "'NULL'"},
+        {kText, TFieldType::ftWideString, "none", "NONE", "null"},
+        {kNum, TFieldType::ftWideString, "NULL", "n/a", "!'n/a' is not a number"},
+        {kNum, TFieldType::ftBCD, "NULL", "", "null"},
+        {time, TFieldType::ftTime, "", "13:14:15.123456", "'13:14:15.123456'"},
+        {time, TFieldType::ftTime, "", "24:00:00", "'24:00:00'"},
+        {stamp, TFieldType::ftTimeStamp, "", "2024-02-29 13:14:15.500000", "'2024-02-29 13:14:15.500000'"},
+        {stamp, TFieldType::ftDateTime, "", "infinity",
+         "!Date value 'infinity' cannot be stored: MySQL has no infinite dates"},
+        // a text column keeps the layout path
+        {stamp, TFieldType::ftWideString, "", "2024-02-29 13:14:15", "str_to_date('2024-02-29 13:14:15','%Y-%m-%d %H:%i:%s')"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.column.name + " [" + c.value + "]");
+        auto table = MakeStruct("Mysql", {c.column});
+        table->NullIfs.SetValue(c.column.name, c.nullIf);
+        table->SourceDBType = "Postgres";
+        table->SourceFieldTypes = {c.sourceType};
         TSqlCreator creator;
         creator.SetTableStruct(table.get());
         creator.PrepareStatement();
