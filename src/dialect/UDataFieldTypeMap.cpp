@@ -7,9 +7,9 @@ namespace corvantis {
 
 namespace {
 
-// Query columns into MySQL. Floats, BCD numbers, wide memos and zoned or fractional time stamps
-// get types that hold every value the reader produces; the narrower types of old would round
-// or cut them.
+// Query columns into MySQL. Floats, BCD numbers, wide memos, times and zoned or fractional time
+// stamps get types that hold every value the reader produces (times with their microseconds); the
+// narrower types of old would round or cut them.
 const TDataFieldTypeMap::TTypeTable& MysqlTable()
 {
     static const TDataFieldTypeMap::TTypeTable table = {
@@ -17,7 +17,7 @@ const TDataFieldTypeMap::TTypeTable& MysqlTable()
         {"boolean", "boolean"},         {"string", "varchar(255)"},   {"datetime", "datetime"},
         {"date", "date"},               {"float", "double"},          {"blob", "longblob"},
         {"widestring", "varchar(255)"}, {"memo", "longtext"},         {"unknown", "varchar(255)"},
-        {"timestamp", "datetime(6)"},   {"time", "time"},             {"bcd", "decimal(65,30)"},
+        {"timestamp", "datetime(6)"},   {"time", "time(6)"},             {"bcd", "decimal(65,30)"},
         {"fmtbcd", "decimal(65,30)"},   {"widememo", "longtext"},     {"timestampoffset", "datetime(6)"},
     };
     return table;

@@ -65,11 +65,14 @@ TMysqlTableCreator::TMysqlTableCreator() { Initialize(); }
 
 const TMysqlKeyTraits& TMysqlTableCreator::KeyTraits() const
 {
-    if (!m_keyTraits) {
-        TUniConnection* connection = Connection();
-        m_keyTraits = connection != nullptr && connection->Connected() ? ReadMysqlKeyTraits(*connection)
-                                                                       : TMysqlKeyTraits{};
-    }
+    static const TMysqlKeyTraits kWithoutServer;
+    if (m_keyTraits)
+        return *m_keyTraits;
+    // Without a server the statements are only shown; they are built again once it is known.
+    TUniConnection* connection = Connection();
+    if (connection == nullptr || !connection->Connected())
+        return kWithoutServer;
+    m_keyTraits = ReadMysqlKeyTraits(*connection);
     return *m_keyTraits;
 }
 
@@ -148,14 +151,15 @@ std::string TMysqlTableCreator::IndexSql(const std::string& name, bool unique,
     sql += ")";
     if (!lob && bytes <= kMysqlMaxKeyBytes)
         return sql;
-    const std::string reason = lob ? "it holds a text column" : "it takes " + std::to_string(bytes) + " bytes";
+    const std::string reason = lob ? "it holds a text column, of which an index holds only a prefix"
+                                   : "it takes " + std::to_string(bytes) + " bytes, more than the " +
+                                         std::to_string(kMysqlMaxKeyBytes) + " an index holds";
+    const std::string key = ClassName() + ": unique key " + name + " (" + names + ") of " + table;
     if (KeyTraits().hashedUniqueKeys) {
-        LogTableNote(ClassName() + ": unique key " + name + " (" + names + ") of " + table + " is built on a hash of " +
-                     "the whole key: " + reason + ", more than an index of the server holds");
+        LogTableNote(key + " is built on a hash of the whole key: " + reason);
         return sql + " using hash";
     }
-    LogTableNote(ClassName() + ": unique key " + name + " (" + names + ") of " + table + " left out: " + reason +
-                 ", more than an index of the server holds, and a key on a prefix would refuse rows");
+    LogTableNote(key + " left out: " + reason + ", and a key on a prefix would refuse rows the source holds");
     return {};
 }
 

@@ -23,7 +23,8 @@ class TMysqlTableCreator : public TTableCreator {
 public:
     TMysqlTableCreator();
 
-    // The traits are read from the connection at the first build; set them to build without one.
+    // The traits are read from the connection at the first build with one; set them to build
+    // without one (without either, the statements use utf8mb4_bin and no hashed keys).
     void SetKeyTraits(const TMysqlKeyTraits& traits) { m_keyTraits = traits; }
     std::string GetCollateClause() const override;
 

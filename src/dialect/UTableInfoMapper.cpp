@@ -215,7 +215,7 @@ void TTableInfoMapper::ReadPostgresSourceDetails(const std::string& schema, cons
     if (connection == nullptr || !connection->IsPostgreSQL())
         return;
     TUniQuery query(connection);
-    query.SetSQL("select c.column_name, c.data_type, c.character_maximum_length, c.is_identity, c.is_generated, "
+    query.SetSQL("select c.column_name, c.character_maximum_length, c.is_identity, c.is_generated, "
                  "c.generation_expression from information_schema.columns c "
                  "where c.table_schema = coalesce(nullif(:schema_name, ''), current_schema()) "
                  "and c.table_name = :table_name order by c.ordinal_position");
@@ -234,8 +234,8 @@ void TTableInfoMapper::ReadPostgresSourceDetails(const std::string& schema, cons
             sequenceColumns.push_back(column);
         if (query.FieldByName("is_generated").AsString() == "ALWAYS")
             LogTableNote("TTableInfoMapper.Map: column " + column + " of " + schema + "." + table +
-                    " is generated in the source (" + query.FieldByName("generation_expression").AsString() +
-                    "); its values are copied as plain values");
+                         " is generated in the source (" + query.FieldByName("generation_expression").AsString() +
+                         "); its values are copied as plain values");
     }
     query.Close();
     ChooseAutoIncrement(sequenceColumns, schema + "." + table, tableInfo);
@@ -251,8 +251,8 @@ void TTableInfoMapper::ReadPostgresSourceDetails(const std::string& schema, cons
     for (; !query.Eof(); query.Next()) {
         const std::string index = query.FieldByName("index_name").AsString();
         const bool partial = query.FieldByName("is_partial").AsBoolean();
-        LogTableNote("TTableInfoMapper.Map: " + std::string(partial ? "partial" : "expression") + " index " + index +
-                " of " + schema + "." + table + " skipped");
+        LogTableNote("TTableInfoMapper.Map: " + std::string(partial ? "partial" : "expression") + " index " +
+                     index + " of " + schema + "." + table + " skipped");
         tableInfo.IndexColumns.Remove(index);
         const std::string kind = tableInfo.IndexKinds.Value(index);
         if (kind == kUniqueIndex || kind == kNonUniqueIndex)
@@ -273,7 +273,7 @@ void TTableInfoMapper::ChooseAutoIncrement(const std::vector<std::string>& seque
         tableInfo.AutoIncrements.SetValue(column, BoolEntryText(numbered));
         if (!numbered)
             LogTableNote("TTableInfoMapper.Map: column " + column + " of " + table +
-                    " takes its values from a sequence in the source; it becomes a plain integer column");
+                         " takes its values from a sequence in the source; it becomes a plain integer column");
     }
 }
 
@@ -333,7 +333,7 @@ void TTableInfoMapper::ConvertDefaultValuesBySourceDBType(TTableInfo& tableInfo)
                    !IsPlainLiteralDefault(old)) {
             // The target cannot evaluate the source's expressions; what they would give is unknown.
             LogTableNote("TTableInfoMapper.Map: the default " + old + " of column " + column +
-                    " is an expression of the source and is left out");
+                         " is an expression of the source and is left out");
             value.clear();
         }
         if (value != old)
@@ -400,7 +400,7 @@ void TTableInfoMapper::CleanUpIndexesAndKeys(TTableInfo& tableInfo) const
         if (kind != kNonUniqueIndex || columns.empty() || !IsLobType(tableInfo.FieldTypes.Value(columns)))
             continue;
         LogTableNote("TTableInfoMapper.Map: index " + index + " on " + columns + " dropped, the column type is " +
-                tableInfo.FieldTypes.Value(columns));
+                     tableInfo.FieldTypes.Value(columns));
         tableInfo.IndexKinds.Remove(index);
         tableInfo.IndexColumns.Remove(index);
     }
@@ -428,7 +428,7 @@ void TTableInfoMapper::KeepPrimaryKeyWhole(TTableInfo& tableInfo) const
         name += "_";
     const std::string columns = Join(key, ",");
     LogTableNote("TTableInfoMapper.Map: the primary key (" + columns + ") of " + tableInfo.TableName +
-            " cannot be a MySQL primary key (" + obstacle + "); it becomes the unique key " + name);
+                 " cannot be a MySQL primary key (" + obstacle + "); it becomes the unique key " + name);
     for (const auto& column : key) {
         tableInfo.PrimaryKeys.SetValue(column, kFalseText);
         tableInfo.AutoIncrements.SetValue(column, kFalseText);

@@ -151,7 +151,8 @@ TNumberFormat TNumberFormatParser::DetectNumberFormat(const std::string& value) 
         return TNumberFormat::nfBoolean;
     if (LooksHexadecimal(value))
         return TNumberFormat::nfHex;
-    if (trimmed.starts_with("$") || trimmed.starts_with("US$"))
+    const std::string_view amountText = std::string_view(trimmed).substr(trimmed.starts_with("-") ? 1 : 0);
+    if (amountText.starts_with("$") || amountText.starts_with("US$"))
         return TNumberFormat::nfDollar;
     if (trimmed.starts_with("NumberInt"))
         return TNumberFormat::nfNumberInt;
@@ -177,8 +178,11 @@ std::string TNumberFormatParser::ConvertNumber(const std::string& value, TNumber
         result = HexToDecimal(value);
         break;
     case TNumberFormat::nfDollar: {
+        // "-$1,234.56" (PostgreSQL money): the sign before the symbol stays, thousands groups go.
         const auto dollar = value.find('$');
-        result = dollar == std::string::npos ? value : value.substr(dollar + 1);
+        const std::string before = dollar == std::string::npos ? std::string() : Trim(value.substr(0, dollar));
+        const std::string amount = dollar == std::string::npos ? value : value.substr(dollar + 1);
+        result = (before.starts_with("-") ? "-" : "") + ReplaceAll(amount, ",", "");
         break;
     }
     case TNumberFormat::nfNumberInt:

@@ -10,7 +10,6 @@
 #include "engine/UDateFormatParser.h"
 #include "logon/UDBObjectFactory.h"
 
-#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -91,10 +90,10 @@ void TTableStruct::Clear()
 
 TFieldType TTableStruct::SourceFieldTypeOf(std::size_t selected) const
 {
-    const std::size_t source = selected < SourceIndexes.size()
-                                   ? static_cast<std::size_t>(std::max(SourceIndexes[selected], 0))
-                                   : selected;
-    return source < SourceFieldTypes.size() ? SourceFieldTypes[source] : TFieldType::ftUnknown;
+    const int source = selected < SourceIndexes.size() ? SourceIndexes[selected] : static_cast<int>(selected);
+    if (source < 0 || static_cast<std::size_t>(source) >= SourceFieldTypes.size())
+        return TFieldType::ftUnknown;   // a column fed by no source column
+    return SourceFieldTypes[static_cast<std::size_t>(source)];
 }
 
 void TTableStruct::SetSource(const TTableStruct& source)

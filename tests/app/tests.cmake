@@ -6,6 +6,7 @@ target_sources(unit_tests PRIVATE
 )
 target_sources(db_tests PRIVATE
   app/UConvertSessionExecutorDbTest.cpp
+  app/UToBeCreatedDbTest.cpp
 )
 # These run the program itself, which needs the desktop library (a sanitizer build goes without).
 if(CORVANTIS_BUILD_UI)

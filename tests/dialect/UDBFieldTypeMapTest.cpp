@@ -202,7 +202,7 @@ TEST_F(DataFieldTypeMapTest, GivesMysqlTypesForQueryFieldTypes)
     static constexpr TypeCase kCases[] = {
         {"ftInteger", "bigint"},        {"ftLargeint", "bigint"},         {"ftBoolean", "boolean"},
         {"ftString", "varchar(255)"},   {"ftWideString", "varchar(255)"}, {"ftDate", "date"},
-        {"ftTime", "time"},             {"ftDateTime", "datetime"},       {"ftMemo", "longtext"},
+        {"ftTime", "time(6)"},             {"ftDateTime", "datetime"},       {"ftMemo", "longtext"},
         {"ftBlob", "longblob"},         {"ftBytes", "binary"},            {"ftUnknown", "varchar(255)"},
         {"ftSmallint", "varchar(255)"}, {"ftGuid", "varchar(255)"},       {"ftFloat", "double"},
         {"ftBCD", "decimal(65,30)"},    {"ftFMTBcd", "decimal(65,30)"},   {"ftWideMemo", "longtext"},

@@ -36,7 +36,8 @@ constexpr NumberCase kNumberCases[] = {
     // A "." after the comma: the comma groups thousands.
     {"1,234.50", ".", nfNormal, "1234.50"},
     {"1,234.5", ",", nfNormal, "1234.5"},
-    {"US$1,234.50", ".", nfDollar, "1,234.50"},
+    {"US$1,234.50", ".", nfDollar, "1234.50"},
+    {"-$92,233,720,368,547,758.08", ".", nfDollar, "-92233720368547758.08"},   // PostgreSQL money
     {"$1234.50", ".", nfDollar, "1234.50"},
     {" US$12", ".", nfDollar, "12"},
     {"7FF", ".", nfHex, "2047"},
