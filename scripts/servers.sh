@@ -48,6 +48,8 @@ CONF
     -c "create database $database" >/dev/null
 }
 
+# The test account may do everything but change GLOBAL settings (no SUPER): a logon raising
+# max_allowed_packet would otherwise change the server under every test running beside it.
 start_mariadb() {
   local data=$dir/my
   mkdir -p "$data"
@@ -61,15 +63,19 @@ start_mariadb() {
     --max-connections=100 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     >/dev/null 2>&1 &
   for _ in $(seq 1 120); do
-    mariadb-admin --no-defaults --socket="$dir/my.sock" -uroot ping >/dev/null 2>&1 && break
+    mariadb-admin --no-defaults --socket="$dir/my.sock" -u"$runas" ping >/dev/null 2>&1 && break
     sleep 0.5
   done
-  mariadb --no-defaults --socket="$dir/my.sock" -uroot <<SQL
+  # The data folder's owner logs on through the socket: root as root, else the account that ran
+  # mariadb-install-db (which gives that account the same socket logon and every privilege).
+  mariadb --no-defaults --socket="$dir/my.sock" -u"$runas" <<SQL
 create database $database character set utf8mb4;
 create user '$user'@'127.0.0.1' identified by '$password';
 create user '$user'@'localhost' identified by '$password';
 grant all privileges on *.* to '$user'@'127.0.0.1' with grant option;
 grant all privileges on *.* to '$user'@'localhost' with grant option;
+revoke super on *.* from '$user'@'127.0.0.1';
+revoke super on *.* from '$user'@'localhost';
 SQL
 }
 
@@ -95,26 +101,36 @@ stop_all() {
   rm -rf "$dir"
 }
 
+# Runs a command as root: directly as root, else through sudo without a password prompt.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo -n "$@"; fi
+}
+
+can_be_root() {
+  [ "$(id -u)" -eq 0 ] || { command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; }
+}
+
 # OpenSSH server for the SSH tunnel tests: loopback only, its own host key, config, PID and log file in
 # $dir/ssh, password logons for one test account, local forwarding to loopback only.
-# As root the account is the system user corvantis_ssh (no home, no login shell; created when absent,
-# its password set on every start). Any other user can run sshd only for itself: give that user's own
-# password in CORVANTIS_SSH_LOCAL_PASSWORD, otherwise no SSH server starts and env.sh says why in
-# CORVANTIS_SSH_SKIP, so the SSH tests skip even where missing servers count as failures.
+# As root, or as a user with sudo, sshd runs as root for the system user corvantis_ssh (no home, no login
+# shell; created when absent, its password set on every start). A user without sudo can run sshd only for
+# itself: give that user's own password in CORVANTIS_SSH_LOCAL_PASSWORD (it is taken first when set).
+# Otherwise no SSH server starts and env.sh says why in CORVANTIS_SSH_UNAVAILABLE: the SSH tests then
+# skip, or fail where missing servers count as failures (CORVANTIS_REQUIRE_SERVERS=1, the test command).
 start_sshd() {
-  local sdir=$dir/ssh account secret use_pam
-  if [ "$(id -u)" -eq 0 ]; then
-    account=$ssh_user; secret=$ssh_password; use_pam=no
+  local sdir=$dir/ssh account secret use_pam run_sshd
+  if [ "$(id -u)" -ne 0 ] && [ -n "${CORVANTIS_SSH_LOCAL_PASSWORD:-}" ]; then
+    account=$(id -un); secret=$CORVANTIS_SSH_LOCAL_PASSWORD; use_pam=yes; run_sshd=
+  elif can_be_root; then
+    account=$ssh_user; secret=$ssh_password; use_pam=no; run_sshd=as_root
     id -u "$account" >/dev/null 2>&1 ||
-      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$account"
-    echo "$account:$secret" | chpasswd
-    mkdir -p /run/sshd; chmod 0755 /run/sshd
-  elif [ -n "${CORVANTIS_SSH_LOCAL_PASSWORD:-}" ]; then
-    account=$(id -un); secret=$CORVANTIS_SSH_LOCAL_PASSWORD; use_pam=yes
+      as_root useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$account"
+    echo "$account:$secret" | as_root chpasswd
+    as_root mkdir -p /run/sshd; as_root chmod 0755 /run/sshd
   else
-    local reason="no SSH server: not root and CORVANTIS_SSH_LOCAL_PASSWORD unset"
-    echo "servers: $reason; SSH tunnel tests skip" >&2
-    echo "export CORVANTIS_SSH_SKIP='$reason'" >>"$dir/env.sh"
+    local reason="no SSH server: not root, no sudo without a password, CORVANTIS_SSH_LOCAL_PASSWORD unset"
+    echo "servers: $reason; the SSH tunnel tests fail where servers are required" >&2
+    echo "export CORVANTIS_SSH_UNAVAILABLE='$reason'" >>"$dir/env.sh"
     return 0
   fi
   mkdir -p "$sdir"; chmod 0700 "$sdir"
@@ -140,8 +156,9 @@ PrintMotd no
 StrictModes no
 LogLevel VERBOSE
 CONF
-  /usr/sbin/sshd -f "$sdir/sshd_config" -E "$sdir/sshd.log" || { cat "$sdir/sshd.log" >&2; return 1; }
+  $run_sshd /usr/sbin/sshd -f "$sdir/sshd_config" -E "$sdir/sshd.log" || { cat "$sdir/sshd.log" >&2; return 1; }
   for _ in $(seq 1 40); do [ -s "$sdir/sshd.pid" ] && break; sleep 0.25; done
+  if [ -n "$run_sshd" ]; then echo root >"$sdir/owner"; fi
   cat >>"$dir/env.sh" <<ENV
 export CORVANTIS_SSH_HOST=127.0.0.1 CORVANTIS_SSH_PORT=$ssh_port CORVANTIS_SSH_USER=$account
 export CORVANTIS_SSH_PASSWORD=$(printf '%q' "$secret")
@@ -150,9 +167,12 @@ ENV
 
 stop_sshd() {
   [ -f "$dir/ssh/sshd.pid" ] || return 0
-  local pid; pid=$(cat "$dir/ssh/sshd.pid")
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+  local pid as=
+  pid=$(cat "$dir/ssh/sshd.pid")
+  # An sshd started through sudo can only be stopped (and asked after) through sudo.
+  [ -f "$dir/ssh/owner" ] && [ "$(id -u)" -ne 0 ] && as="sudo -n"
+  $as kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 40); do $as kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
 }
 
 case "${1:-}" in

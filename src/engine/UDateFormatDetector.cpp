@@ -10,11 +10,11 @@ namespace corvantis {
 const TDatePieceEntry kDatePieceTable[14] = {
     {R"((\d{4}))", "YEAR_4_REG"},
     {R"((\d{2}))", "YEAR_2_REG"},
-    {R"((1[0-2]|0?[0-9]))", "MONTH_D_REG"},
-    {R"((1[0-2]|0[0-9]))", "MONTH_D_2_REG"},
+    {R"((1[0-2]|0?[1-9]))", "MONTH_D_REG"},
+    {R"((1[0-2]|0[1-9]))", "MONTH_D_2_REG"},
     {R"(([^\d\s\-\\]*))", "MONTH_W_REG"},
-    {R"(([1|2][0-9]|3[0-1]|0?[0-9]))", "DAY_REG"},
-    {R"(([1|2][0-9]|3[0-1]|0[0-9]))", "DAY_2_REG"},
+    {R"(([12][0-9]|3[01]|0?[1-9]))", "DAY_REG"},
+    {R"(([12][0-9]|3[01]|0[1-9]))", "DAY_2_REG"},
     {R"((2[0-4]|1[0-9]|0?[0-9]))", "HOUR_REG"},
     {R"(([0-5]?[0-9]))", "MINUTE_REG"},
     {R"((0?[0-9]|[1-5][0-9]))", "SECOND_REG"},
@@ -69,7 +69,7 @@ struct TSpecialLayout {
 const TSpecialLayout* FindSpecialLayout(std::string_view layout)
 {
     static const TSpecialLayout kSpecial[] = {
-        {"yyyymmdd", R"(^(19|20)(\d{2})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])$)",
+        {"yyyymmdd", R"(^(19|20)(\d{2})(1[0-2]|0[1-9])([12][0-9]|3[01]|0[1-9])$)",
          {TDatePiece::Century, TDatePiece::Year2, TDatePiece::Month, TDatePiece::Day}},
         {kIsoDateLayout, "^ISODATE", {}},
         {kExcelTimeLayout, R"(^0\.(\d*)$)", {TDatePiece::Unused}},
@@ -156,7 +156,7 @@ private:
         if (At("AM"))
             return Add(2, R"(([^\d\s]*))", TDatePiece::AmPm, false);
         if (At("TZR")) {
-            m_result.expression += R"([+|-]?)";
+            m_result.expression += R"([+-]?)";
             Add(0, Piece(kHour), TDatePiece::ZoneHour);
             m_result.expression += ":?";
             Add(3, R"(([0-5]?[0-9])?)", TDatePiece::ZoneMinute, false);

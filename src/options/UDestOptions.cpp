@@ -40,8 +40,9 @@ std::string LoadTypeFromNumber(long long number)
 bool TDestOptions::IsEqual(const TDataConvertModel& other) const
 {
     const auto& that = SameClass<TDestOptions>(other, "TDestOptions");
+    // The key flags travel in field-map strings: a changed key is a changed session.
     return FieldNames == that.FieldNames && LineText(FieldFormats) == LineText(that.FieldFormats) &&
-           LineText(FieldNullIfs) == LineText(that.FieldNullIfs);
+           LineText(FieldNullIfs) == LineText(that.FieldNullIfs) && KeyFields == that.KeyFields;
 }
 
 void TDestOptions::ClearFields()

@@ -1,5 +1,6 @@
 #include "options/UTableDestOptions.h"
 
+#include "base/UIniCodec.h"
 #include "base/UMyIniFile.h"
 #include "db/UUniConnection.h"
 #include "engine/USqlWriter.h"
@@ -50,8 +51,9 @@ std::string TTableDestOptions::DestFieldsText() const
     std::vector<std::string> entries;
     for (int i = 0; i < FieldCount(); ++i) {
         const std::string name = FieldName(i);
+        // A key field carries a fifth part; the entries of other fields keep their four.
         entries.push_back(name + ";" + m_tableStruct.ColumnDBTypes.Value(name) + ";" + FieldFormat(i) + ";" +
-                          FieldNullIf(i));
+                          FieldNullIf(i) + (FieldIsKey(i) ? ";" + MapBoolToText(true) : std::string()));
     }
     return Join(entries, "|");
 }
@@ -72,6 +74,7 @@ void TTableDestOptions::ReadDestFields(const std::string& value)
         } else {
             field.format = parts[2];
             field.nullIf = parts[3];
+            field.key = parts.size() > 4 && TextToBool(parts[4]);
         }
         AddField(field);
     }

@@ -46,7 +46,8 @@ public:
     TDBTableStruct& TableStruct() { return m_tableStruct; }
     const TDBTableStruct& TableStruct() const { return m_tableStruct; }
 
-    // The "DestFields" value: name;dbtype;format;nullif entries joined by "|".
+    // The "DestFields" value: name;dbtype;format;nullif entries joined by "|", a key field's with
+    // ";-1" after them.
     std::string DestFieldsText() const;
     // Adds the fields of a "DestFields" value; a malformed entry raises the parse error.
     void ReadDestFields(const std::string& value);

@@ -2,25 +2,18 @@
 #include "base/UMyIniFile.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "support/UCorvantisRun.h"
 #include "support/UTempDir.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
-#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace corvantis::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-std::unique_ptr<TUniConnection> Connect(const TServerSettings& server, const std::string& provider)
-{
-    return ConnectTestServer(provider, server);
-}
 
 std::vector<std::string> Rows(TUniConnection& connection, const std::string& sql)
 {
@@ -40,26 +33,12 @@ std::vector<std::string> Rows(TUniConnection& connection, const std::string& sql
 TEST(AllTablesRun, CreatesMissingTablesAndFillsExistingOnes)
 {
     CORVANTIS_REQUIRE_SERVERS();
-    const std::string name = RandomSchemaName();
+    const TTestDatabases databases;
+    const std::string& name = databases.Name();
     const auto pgServer = *PostgresServer();
     const auto myServer = *MysqlServer();
-    auto pg = Connect(pgServer, "PostgreSQL");
-    auto my = Connect(myServer, "MySQL");
-    pg->ExecSQL("create schema " + name);
-    my->ExecSQL("create database " + name + " character set utf8mb4");
-    struct TCleanup {
-        TUniConnection& pg;
-        TUniConnection& my;
-        std::string name;
-        ~TCleanup()
-        {
-            try {
-                pg.ExecSQL("drop schema if exists " + name + " cascade");
-                my.ExecSQL("drop database if exists " + name);
-            } catch (...) {
-            }
-        }
-    } cleanup{*pg, *my, name};
+    auto pg = ConnectTestServer("PostgreSQL", pgServer);
+    auto my = ConnectTestServer("MySQL", myServer);
 
     pg->ExecSQL("create table " + name + ".artist (artist_id int primary key, name varchar(120))");
     pg->ExecSQL("insert into " + name + ".artist values (1, 'AC/DC'), (2, 'Ólafur Arnalds 🎹'), (3, null), (4, '')");
@@ -78,20 +57,15 @@ TEST(AllTablesRun, CreatesMissingTablesAndFillsExistingOnes)
                                  "\r\nSelectedItems=artist,\"Sale Line\",genre\r\nDestSchema=" + name +
                                  "\r\nLoadType=Replace\r\nTableMaps=-1;artist;To Be Created|-1;Sale Line;to be created|"
                                  "-1;genre;genre\r\nErrorsToAllow=0\r\n");
-    std::string command = "env XDG_CONFIG_HOME=" + Quoted(dir.File("config")) + " XDG_DOCUMENTS_DIR=" +
-                          Quoted(dir.File("documents")) + " " + Quoted(CORVANTIS_EXE) + " session=" + Quoted(session) +
-                          " logfile=" + Quoted(dir.File("run.log"));
-    for (const std::string& argument :
-         {"postgres_server=" + pgServer.host, "postgres_port=" + std::to_string(pgServer.port),
-          "postgres_username=" + pgServer.user, "postgres_password=" + pgServer.password,
-          "postgres_database=" + pgServer.database, "mysql_server=" + myServer.host,
-          "mysql_port=" + std::to_string(myServer.port), "mysql_username=" + myServer.user,
-          "mysql_password=" + myServer.password, "mysql_database=" + name})
-        command += " " + Quoted(argument);
-    const int status = std::system((command + " 2>/dev/null").c_str());
+    const TCorvantisRun run = RunCorvantis(
+        {"session=" + session, "logfile=" + dir.File("run.log"), "postgres_server=" + pgServer.host,
+         "postgres_port=" + std::to_string(pgServer.port), "postgres_username=" + pgServer.user,
+         "postgres_password=" + pgServer.password, "postgres_database=" + pgServer.database,
+         "mysql_server=" + myServer.host, "mysql_port=" + std::to_string(myServer.port),
+         "mysql_username=" + myServer.user, "mysql_password=" + myServer.password, "mysql_database=" + name},
+        {"XDG_CONFIG_HOME=" + dir.File("config"), "XDG_DOCUMENTS_DIR=" + dir.File("documents")});
     const std::string log = ReadTextFileIfExists(dir.File("run.log"));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_EQ(run.exitCode, 0) << log << run.err;
     EXPECT_THAT(log, HasSubstr("] Succeeded 3 tables\r\n"));
 
     EXPECT_EQ(Rows(*my, "select artist_id, name from " + name + ".artist order by 1"),

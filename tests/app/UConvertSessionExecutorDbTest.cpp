@@ -16,6 +16,7 @@
 #include "logon/UDBObjectFactory.h"
 #include "options/UProcessObjects.h"
 #include "support/UTempDir.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
 #include <atomic>
@@ -48,7 +49,8 @@ protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
-        m_name = RandomSchemaName();
+        m_databases = std::make_unique<TTestDatabases>();
+        m_name = m_databases->Name();
         const TServerSettings pg = *PostgresServer();
         const TServerSettings my = *MysqlServer();
         m_pg = std::make_unique<TDBObjectFactory>("Postgres");
@@ -69,17 +71,10 @@ protected:
         ASSERT_TRUE(m_my->GetLogon().LogonFromParams(
             {"mysql_server=" + my.host, "mysql_port=" + std::to_string(my.port), "mysql_username=" + my.user,
              "mysql_password=" + my.password, "mysql_database=" + my.database}));
-        m_pg->GetConnection().ExecSQL("create schema " + m_name);
-        m_my->GetConnection().ExecSQL("create database " + m_name + " character set utf8mb4");
-        m_ready = true;
     }
 
     void TearDown() override
     {
-        if (m_ready) {
-            m_pg->GetConnection().ExecSQL("drop schema if exists " + m_name + " cascade");
-            m_my->GetConnection().ExecSQL("drop database if exists " + m_name);
-        }
         if (m_hadDocuments)
             ::setenv("XDG_DOCUMENTS_DIR", m_savedDocuments.c_str(), 1);
         else
@@ -130,6 +125,8 @@ protected:
                maps + "\r\n";
     }
 
+    // Declared before the connections: it drops the schema after they are closed.
+    std::unique_ptr<TTestDatabases> m_databases;
     TTempDir m_dir;
     TSettingsStore m_store{m_dir.File("settings.ini")};
     TDBToDBSessionObjectFactory m_sessionFactory;
@@ -141,7 +138,6 @@ protected:
     std::string m_name;
     std::string m_savedDocuments;
     bool m_hadDocuments = false;
-    bool m_ready = false;
 };
 
 TEST_F(ConvertSessionExecutorDb, StopDuringTheSecondItemEndsItPartlyAndRunsNoMore)

@@ -3,15 +3,15 @@
 #include "db/UPasswordCipher.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "support/UCorvantisRun.h"
 #include "support/UTempDir.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace corvantis::test {
 namespace {
@@ -19,37 +19,19 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::unique_ptr<TUniConnection> Connect(const TServerSettings& server, const std::string& provider,
-                                        const std::string& database)
-{
-    return ConnectTestServer(provider, server, database);
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 // A PostgreSQL schema and a MariaDB database of their own, and the logon arguments for both.
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
-        m_name = RandomSchemaName();
+        m_databases = std::make_unique<TTestDatabases>();
+        m_name = m_databases->Name();
         m_pgServer = *PostgresServer();
         m_myServer = *MysqlServer();
-        m_pg = Connect(m_pgServer, "PostgreSQL", m_pgServer.database);
-        m_pg->ExecSQL("create schema " + m_name);
-        m_my = Connect(m_myServer, "MySQL", m_myServer.database);
-        m_my->ExecSQL("create database " + m_name + " character set utf8mb4");
-        m_my->ExecSQL("use " + m_name);
+        m_pg = ConnectTestServer("PostgreSQL", m_pgServer);
+        m_my = ConnectTestServer("MySQL", m_myServer, m_name);
         m_home = m_dir.File("home");
-    }
-
-    void TearDown() override
-    {
-        if (m_pg)
-            m_pg->ExecSQL("drop schema if exists " + m_name + " cascade");
-        if (m_my)
-            m_my->ExecSQL("drop database if exists " + m_name);
     }
 
     std::vector<std::string> LogonArguments() const
@@ -61,21 +43,17 @@ protected:
                 "mysql_password=" + m_myServer.password, "mysql_database=" + m_name};
     }
 
-    // Runs the executable; answers its exit code and keeps the run log text.
+    // Runs the executable with a home of its own; answers its exit code and keeps the run log text.
     int Run(std::vector<std::string> arguments, bool withLogon = true)
     {
         if (withLogon)
             for (const auto& argument : LogonArguments())
                 arguments.push_back(argument);
-        std::string command = "env HOME=" + Quoted(m_home) + " XDG_CONFIG_HOME=" + Quoted(m_home + "/.config") +
-                              " XDG_DOCUMENTS_DIR=" + Quoted(m_dir.File("documents")) + " " + Quoted(CORVANTIS_EXE);
-        for (const auto& argument : arguments)
-            command += " " + Quoted(argument);
-        command += " 2>" + Quoted(m_dir.File("stderr.txt"));
-        const int status = std::system(command.c_str());
+        const TCorvantisRun run = RunCorvantis(arguments, {"HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/.config",
+                                                           "XDG_DOCUMENTS_DIR=" + m_dir.File("documents")});
         m_log = ReadTextFileIfExists(LogFile());
-        m_stderr = ReadTextFileIfExists(m_dir.File("stderr.txt"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_stderr = run.err;
+        return run.exitCode;
     }
 
     std::string LogFile() const { return m_dir.File("run.log"); }
@@ -141,6 +119,8 @@ protected:
                "\r\nLoadType=" + loadType + "\r\n" + extra;
     }
 
+    // Declared before the connections: it drops the schema after they are closed.
+    std::unique_ptr<TTestDatabases> m_databases;
     TTempDir m_dir;
     std::string m_name;
     std::string m_home;
@@ -208,7 +188,76 @@ TEST_F(HeadlessRun, AppendUpdateAndUpsertUseTheKey)
     EXPECT_THAT(m_log, HasSubstr("duplicate rows skipped"));
 }
 
-TEST_F(HeadlessRun, ErrorLimitStopsTheItemAndEveryRowIsAccountedFor)
+// ErrorsToAllow, the ids (of 1..40) whose value the destination's int column cannot take, and what
+// the run ends with: the failed rows counted (the first ones of the bad ids), the ids in the table,
+// the run log's message. Such a row fails as its value is set, so the count is exact row by row.
+struct HeadlessLimitCase {
+    int limit;
+    std::vector<int> bad;
+    std::size_t errors;
+    std::vector<int> written;
+    std::string message;
+};
+
+std::vector<int> Ids(int from, int to, const std::vector<int>& except)
+{
+    std::vector<int> ids;
+    for (int id = from; id <= to; ++id)
+        if (std::find(except.begin(), except.end(), id) == except.end())
+            ids.push_back(id);
+    return ids;
+}
+
+TEST_F(HeadlessRun, ErrorLimitIsExactAndZeroAllowsAny)
+{
+    const std::vector<int> everyFourth = {4, 8, 12, 16, 20, 24, 28, 32, 36, 40};
+    const HeadlessLimitCase cases[] = {
+        {0, everyFourth, 10, Ids(1, 40, everyFourth), ""},
+        {3, everyFourth, 4, Ids(1, 16, everyFourth), "Maxinum error count (3) exceeded. "},
+        {3, {4, 8, 12}, 3, Ids(1, 40, {4, 8, 12}), ""},
+        {3, {4, 8, 12, 40}, 4, Ids(1, 40, {4, 8, 12, 40}), ""},
+        {1, {1, 2}, 2, {}, "Maxinum error count (1) exceeded. "},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string table = "n" + std::to_string(++number);
+        SCOPED_TRACE(table + " limit " + std::to_string(c.limit));
+        std::string badList = "0";
+        for (const int id : c.bad)
+            badList += "," + std::to_string(id);
+        m_pg->ExecSQL("create table " + m_name + "." + table + " as select g as id, case when g in (" + badList +
+                      ") then 'x' || g else g::text end as v from generate_series(1, 40) g");
+        m_my->ExecSQL("create table " + m_name + "." + table + " (id int primary key, v int)");
+        const std::string session = Session(table + ".uld", TableSession(table, table, "1", "ErrorsToAllow=" +
+                                                                                          std::to_string(c.limit) + "\r\n"));
+        std::filesystem::remove(LogFile());
+        EXPECT_EQ(Run({"session=" + session, "logfile=" + LogFile()}), 1) << m_stderr;
+
+        TUniQuery ids(m_my.get());
+        ids.SetSQL("select coalesce(group_concat(id order by id), '') from " + m_name + "." + table);
+        ids.Open();
+        std::string written;
+        for (const int id : c.written)
+            written += (written.empty() ? "" : ",") + std::to_string(id);
+        EXPECT_EQ(ids.AsString(0), written);
+
+        std::string expectedBad = "\xEF\xBB\xBF";
+        for (std::size_t k = 0; k < c.errors; ++k)
+            expectedBad += "\"" + std::to_string(c.bad[k]) + "\",\"x" + std::to_string(c.bad[k]) + "\"\r\n";
+        EXPECT_EQ(ReadTextFileIfExists(m_dir.File("documents") + "/Corvantis/" + table + "_bad.csv"), expectedBad);
+        EXPECT_THAT(m_log, HasSubstr(".  " + std::to_string(c.errors) + " rows can not convert."));
+        if (c.message.empty())
+            EXPECT_THAT(m_log, Not(HasSubstr("Maxinum error count")));
+        else
+            EXPECT_THAT(m_log, HasSubstr(c.message));
+        EXPECT_THAT(m_log, HasSubstr("] " + std::to_string(c.written.size()) + " records    Elapsed: "));
+    }
+}
+
+// Rows the destination refuses as they are written are found a group of rows at a time: the run
+// stops after the group that went beyond the limit, and every row read is in the table or in
+// the rejected-row file.
+TEST_F(HeadlessRun, ErrorLimitOnWriteErrorsStopsTheItemAndEveryRowIsAccountedFor)
 {
     constexpr int kRows = 3000;
     m_pg->ExecSQL("create table " + m_name + ".wide (id int primary key, code varchar(20))");
@@ -228,12 +277,12 @@ TEST_F(HeadlessRun, ErrorLimitStopsTheItemAndEveryRowIsAccountedFor)
     for (std::size_t pos = 0; (pos = bad.find("\r\n", pos)) != std::string::npos; pos += 2)
         ++rejected;
     const long long converted = MyCount("wide");
-    // Only good rows reached the table; the run stopped early, and every row it read either reached
-    // the table or is in the rejected-row file with the same count in the log.
     TUniQuery good(m_my.get());
     good.SetSQL("select count(*) from " + m_name + ".wide where code like 'ok%'");
     good.Open();
     EXPECT_EQ(good.Field(0).AsLargeInt(), converted);
+    // Rows read in whole groups: as many good as bad ones, more bad ones than allowed, not all rows.
+    EXPECT_EQ(rejected, converted);
     EXPECT_GT(rejected, 50);
     EXPECT_LT(converted + rejected, kRows);
     EXPECT_THAT(m_log, HasSubstr("] " + std::to_string(converted) + " records    Elapsed: "));
@@ -341,7 +390,7 @@ TEST_F(HeadlessRun, PasswordWithBlanksArrivesWhole)
         m_my->ExecSQL("grant all on " + m_name + ".* to '" + user + "'@'" + host + "'");
     }
     const std::string session = Session("pw.uld", TableSession("people", "people", "1"));
-    // The test passes each argument single-quoted, as a shell script would: the quotes never arrive.
+    // Each argument arrives whole, as from a shell script that quotes it: the blanks stay, no quote arrives.
     std::vector<std::string> arguments = {"session=" + session, "logfile=" + LogFile(), "mysql_username=" + user,
                                           "mysql_password=" + password};
     for (const auto& argument : LogonArguments())
@@ -356,15 +405,9 @@ TEST_F(HeadlessRun, PasswordWithBlanksArrivesWhole)
 
 TEST_F(HeadlessRun, HelpPrintsTheUsageWithExitCodes)
 {
-    const std::string command = Quoted(CORVANTIS_EXE) + " --help 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[512];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const TCorvantisRun run = RunCorvantis({"--help"});
+    const std::string& out = run.out;
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(out, HasSubstr("Usage: corvantis"));
     EXPECT_THAT(out, HasSubstr("Exit codes:\n  0  everything ran\n"));
     EXPECT_THAT(out, HasSubstr("  3  logon or the parameters failed\n"));

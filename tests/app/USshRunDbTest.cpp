@@ -6,14 +6,14 @@
 #include "db/USSHConnection.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "support/UCorvantisRun.h"
 #include "support/USshTestServer.h"
 #include "support/UTempDir.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
-#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace corvantis::test {
 namespace {
@@ -21,33 +21,22 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 class SshRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CORVANTIS_REQUIRE_SERVERS();
         CORVANTIS_REQUIRE_SSH_SERVER();
-        m_name = RandomSchemaName();
+        m_databases = std::make_unique<TTestDatabases>();
+        m_name = m_databases->Name();
         m_config = m_dir.File("config");
         setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        m_my = ConnectTestServer("MySQL", *MysqlServer());
-        m_my->ExecSQL("create database " + m_name);
+        m_my = ConnectTestServer("MySQL", *MysqlServer(), m_name);
         m_my->ExecSQL("create table " + m_name + ".n (id int primary key, label varchar(20))");
         m_pg = ConnectTestServer("PostgreSQL", *PostgresServer());
-        m_pg->ExecSQL("create schema " + m_name);
         m_pg->ExecSQL("create table " + m_name + ".n as select g as id, 'label ' || g as label from generate_series(1, 500) g");
     }
 
-    void TearDown() override
-    {
-        unsetenv("XDG_CONFIG_HOME");
-        if (m_my)
-            m_my->ExecSQL("drop database if exists " + m_name);
-        if (m_pg)
-            m_pg->ExecSQL("drop schema if exists " + m_name + " cascade");
-    }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
     // The session file: a table copy, the source logon direct, the target logon through the tunnel.
     std::string WriteSession()
@@ -86,16 +75,16 @@ protected:
 
     int Run(const std::string& session)
     {
-        const std::string command = "env XDG_CONFIG_HOME=" + Quoted(m_config) + " XDG_DOCUMENTS_DIR=" +
-                                    Quoted(m_dir.File("documents")) + " " + Quoted(CORVANTIS_EXE) +
-                                    " session=" + Quoted(session) + " logfile=" + Quoted(m_dir.File("run.log")) +
-                                    " 2>" + Quoted(m_dir.File("stderr.txt"));
-        const int status = std::system(command.c_str());
+        const TCorvantisRun run =
+            RunCorvantis({"session=" + session, "logfile=" + m_dir.File("run.log")},
+                         {"XDG_CONFIG_HOME=" + m_config, "XDG_DOCUMENTS_DIR=" + m_dir.File("documents")});
         m_log = ReadTextFileIfExists(m_dir.File("run.log"));
-        m_stderr = ReadTextFileIfExists(m_dir.File("stderr.txt"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_stderr = run.err;
+        return run.exitCode;
     }
 
+    // Declared before the connections: it drops the schema after they are closed.
+    std::unique_ptr<TTestDatabases> m_databases;
     TTempDir m_dir;
     std::string m_name;
     std::string m_config;

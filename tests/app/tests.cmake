@@ -2,6 +2,7 @@ target_sources(unit_tests PRIVATE
   app/UAppTest.cpp
   app/UCmdLineProcessorTest.cpp
   app/UConvertSessionTest.cpp
+  app/UConvertSessionFileTest.cpp
   app/UProgramSettingsTest.cpp
 )
 target_sources(db_tests PRIVATE

@@ -345,22 +345,19 @@ TEST_F(UniQuery, StatementsWithoutRowsOpenEmpty)
 
 TEST_F(UniQuery, SqlAsciiTextThatIsNotUtf8ReadsAsWindows1252)
 {
-    const std::string database = Schema() + "_ascii";
-    pg->ExecSQL("create database " + database + " encoding 'SQL_ASCII' template template0 lc_collate 'C' lc_ctype 'C'");
-    {
-        auto ascii = NewUniConnection("PostgreSQL", *PostgresServer(), database);
-        ascii->Connect();
-        ascii->ExecSQL("create table t (v text)");
-        // Bytes that are not UTF-8 cannot come through a UTF-8 client; the server makes them.
-        ascii->ExecSQL("insert into t values (convert_from('\\x636166e92080'::bytea, 'SQL_ASCII')), ('caf\xC3\xA9')");
-        TUniQuery query(ascii.get());
-        query.SetSQL("select v from t order by v desc");
-        query.Open();
-        EXPECT_EQ(query.AsString(0), "caf\xC3\xA9 \xE2\x82\xAC");
-        query.Next();
-        EXPECT_EQ(query.AsString(0), "caf\xC3\xA9");
-    }
-    pg->ExecSQL("drop database " + database);
+    const std::string database =
+        Databases().AddPostgresDatabase("_ascii", "encoding 'SQL_ASCII' template template0 lc_collate 'C' lc_ctype 'C'");
+    auto ascii = NewUniConnection("PostgreSQL", *PostgresServer(), database);
+    ascii->Connect();
+    ascii->ExecSQL("create table t (v text)");
+    // Bytes that are not UTF-8 cannot come through a UTF-8 client; the server makes them.
+    ascii->ExecSQL("insert into t values (convert_from('\\x636166e92080'::bytea, 'SQL_ASCII')), ('caf\xC3\xA9')");
+    TUniQuery query(ascii.get());
+    query.SetSQL("select v from t order by v desc");
+    query.Open();
+    EXPECT_EQ(query.AsString(0), "caf\xC3\xA9 \xE2\x82\xAC");
+    query.Next();
+    EXPECT_EQ(query.AsString(0), "caf\xC3\xA9");
 }
 
 }  // namespace

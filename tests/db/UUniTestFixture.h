@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/UUniConnection.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
 #include <memory>
@@ -28,45 +29,24 @@ protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
-        m_schema = RandomSchemaName();
+        m_databases = std::make_unique<TTestDatabases>();
         pg = NewUniConnection("PostgreSQL", *PostgresServer(), PostgresServer()->database);
         pg->Connect();
-        pg->ExecSQL("create schema " + m_schema);
-        pg->SetSessionOption("search_path", m_schema);
-        auto admin = NewUniConnection("MySQL", *MysqlServer(), MysqlServer()->database);
-        admin->Connect();
-        admin->ExecSQL("create database " + m_schema + " character set utf8mb4");
-        my = NewUniConnection("MySQL", *MysqlServer(), m_schema);
+        pg->SetSessionOption("search_path", Schema());
+        my = NewUniConnection("MySQL", *MysqlServer(), Schema());
         my->Connect();
-        m_ready = true;
-    }
-    void TearDown() override
-    {
-        if (!m_ready)
-            return;
-        try {
-            if (!pg->Connected())
-                pg->Connect();
-            if (pg->InTransaction())
-                pg->Rollback();
-            pg->ExecSQL("drop schema " + m_schema + " cascade");
-            my->Disconnect();
-            auto admin = NewUniConnection("MySQL", *MysqlServer(), MysqlServer()->database);
-            admin->Connect();
-            admin->ExecSQL("drop database " + m_schema);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << "cleanup failed: " << error.what();
-        }
     }
 
-    const std::string& Schema() const { return m_schema; }
-
-    std::unique_ptr<TUniConnection> pg;
-    std::unique_ptr<TUniConnection> my;
+    const std::string& Schema() const { return m_databases->Name(); }
+    TTestDatabases& Databases() { return *m_databases; }
 
 private:
-    std::string m_schema;
-    bool m_ready = false;
+    // Declared before the connections: it drops the schema after they are closed.
+    std::unique_ptr<TTestDatabases> m_databases;
+
+protected:
+    std::unique_ptr<TUniConnection> pg;
+    std::unique_ptr<TUniConnection> my;
 };
 
 }  // namespace corvantis::test

@@ -7,6 +7,7 @@
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
 #include <gmock/gmock.h>
@@ -41,30 +42,23 @@ class DictionaryFixture : public ::testing::Test {
 protected:
     void Open(const std::string& provider)
     {
-        const auto server = provider == "PostgreSQL" ? *test::PostgresServer() : *test::MysqlServer();
-        m_connection = Connect(provider, server);
-        m_schema = test::RandomSchemaName();
-        m_connection->ExecSQL(provider == "PostgreSQL" ? "create schema " + m_schema
-                                                       : "create database " + m_schema);
+        const bool postgres = provider == "PostgreSQL";
+        m_databases = std::make_unique<test::TTestDatabases>(postgres ? test::TTestDatabases::TSides::Postgres
+                                                                      : test::TTestDatabases::TSides::Mysql);
+        m_schema = m_databases->Name();
+        m_connection = Connect(provider, postgres ? *test::PostgresServer() : *test::MysqlServer());
         m_dictionary = TRttiUtil::CreateAs<TDBDictionary>(QualifiedClassName(provider, "DBDictionary"),
                                                           "TDBDictionary");
         m_dictionary->SetConnection(m_connection.get());
-        m_provider = provider;
-    }
-
-    void TearDown() override
-    {
-        if (m_connection && !m_schema.empty())
-            m_connection->ExecSQL(m_provider == "PostgreSQL" ? "drop schema " + m_schema + " cascade"
-                                                             : "drop database " + m_schema);
     }
 
     void Exec(const std::string& sql) { m_connection->ExecSQL(sql); }
 
+    // Declared before the connection: it drops the schema after the connection is closed.
+    std::unique_ptr<test::TTestDatabases> m_databases;
     std::unique_ptr<TUniConnection> m_connection;
     std::unique_ptr<TDBDictionary> m_dictionary;
     std::string m_schema;
-    std::string m_provider;
 };
 
 class PostgresDictionary : public DictionaryFixture {

@@ -7,6 +7,7 @@
 #include "dialect/UCreateDestTableCommand.h"
 #include "dialect/UDBDictionary.h"
 #include "dialect/UTableCreateHelper.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
 #include <gtest/gtest.h>
@@ -29,23 +30,14 @@ protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
+        m_databases = std::make_unique<test::TTestDatabases>();
+        m_schema = m_databases->Name();
         m_pg = Connect("PostgreSQL", *test::PostgresServer());
         m_my = Connect("MySQL", *test::MysqlServer());
-        m_schema = test::RandomSchemaName();
-        m_pg->ExecSQL("create schema " + m_schema);
-        m_my->ExecSQL("create database " + m_schema);
         m_dictionary = TRttiUtil::CreateAs<TDBDictionary>("UPostgresDBDictionary.TPostgresDBDictionary", "TDBDictionary");
         m_dictionary->SetConnection(m_pg.get());
         m_executor = std::make_unique<TUniSqlExecutor>(m_my.get());
         m_command = std::make_unique<TCreateDestTableCommand>("Mysql", m_executor.get(), m_dictionary.get());
-    }
-
-    void TearDown() override
-    {
-        if (m_pg && !m_schema.empty())
-            m_pg->ExecSQL("drop schema " + m_schema + " cascade");
-        if (m_my && !m_schema.empty())
-            m_my->ExecSQL("drop database " + m_schema);
     }
 
     std::string CreateFrom(const std::string& table)
@@ -83,6 +75,8 @@ protected:
                       table + "' group by index_name, non_unique order by index_name");
     }
 
+    // Declared before the connections: it drops the schema after they are closed.
+    std::unique_ptr<test::TTestDatabases> m_databases;
     std::unique_ptr<TUniConnection> m_pg;
     std::unique_ptr<TUniConnection> m_my;
     std::unique_ptr<TDBDictionary> m_dictionary;

@@ -2,6 +2,7 @@
 #include "db/UUniQuery.h"
 #include "engine/UMysqlDateFormatParser.h"
 #include "engine/UPostgresDateFormatParser.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +79,9 @@ constexpr StoredCase kMysqlCases[] = {
 TEST(DateFormatsDb, MysqlStoresWhatTheValueSays)
 {
     CORVANTIS_REQUIRE_SERVERS();
+    const test::TTestDatabases databases(test::TTestDatabases::TSides::Mysql);
+    const std::string& schema = databases.Name();
     const auto connection = Connect("MySQL", *test::MysqlServer());
-    const std::string schema = test::RandomSchemaName();
-    Execute(*connection, "create database " + schema);
     // Strict mode turns a value str_to_date cannot read entirely into an error instead of a NULL.
     Execute(*connection, "set session sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE'");
     Execute(*connection, "create table " + schema + ".t (id int auto_increment primary key, d datetime(6))");
@@ -93,7 +94,6 @@ TEST(DateFormatsDb, MysqlStoresWhatTheValueSays)
         EXPECT_EQ(SelectText(*connection, "select date_format(d, '%Y-%m-%d %H:%i:%s.%f') from " + schema + ".t"),
                   c.stored);
     }
-    Execute(*connection, "drop database " + schema);
 }
 
 constexpr StoredCase kPostgresCases[] = {
@@ -112,9 +112,9 @@ constexpr StoredCase kPostgresCases[] = {
 TEST(DateFormatsDb, PostgresStoresWhatTheValueSays)
 {
     CORVANTIS_REQUIRE_SERVERS();
+    const test::TTestDatabases databases(test::TTestDatabases::TSides::Postgres);
+    const std::string& schema = databases.Name();
     const auto connection = Connect("PostgreSQL", *test::PostgresServer());
-    const std::string schema = test::RandomSchemaName();
-    Execute(*connection, "create schema " + schema);
     Execute(*connection, "create table " + schema + ".t (id serial primary key, d timestamp(6))");
     TPostgresDateFormatParser parser;
     for (const auto& c : kPostgresCases) {
@@ -125,7 +125,6 @@ TEST(DateFormatsDb, PostgresStoresWhatTheValueSays)
         EXPECT_EQ(SelectText(*connection, "select to_char(d, 'YYYY-MM-DD HH24:MI:SS.US') from " + schema + ".t"),
                   c.stored);
     }
-    Execute(*connection, "drop schema " + schema + " cascade");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "base/UAppConfig.h"
 #include "base/UErrors.h"
 #include "base/URttiUtil.h"
+#include "engine/UDateFormatDetector.h"
 #include "engine/UDateFormatMatcher.h"
 #include "engine/UDateFormatParser.h"
 #include "engine/UMysqlDateFormatParser.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <vector>
 
 namespace corvantis {
 namespace {
@@ -53,6 +55,16 @@ constexpr DetectCase kDetectCases[] = {
     {"", "Cannot Detect"},
     {"infinity", "Cannot Detect"},
     {"2020-04-03 \xff", "Cannot Detect"},   // not UTF-8: undetected, never an error
+    // Near misses of real layouts: no layout takes them.
+    {"2020-13-01", "Cannot Detect"},
+    {"2020-04-00", "Cannot Detect"},
+    {"2020-04-32", "Cannot Detect"},
+    {"00/04/2020", "Cannot Detect"},
+    {"32/04/2020", "Cannot Detect"},
+    {"13/13/2020", "Cannot Detect"},
+    {"03/|4/2020", "Cannot Detect"},
+    {"20200400", "Cannot Detect"},
+    {"2020-04-03 10:11:12.1234567 |05:00", "Cannot Detect"},
 };
 
 TEST(DateDetection, FirstMatchingTableEntryGivesTheLayout)
@@ -64,22 +76,139 @@ TEST(DateDetection, FirstMatchingTableEntryGivesTheLayout)
     }
 }
 
-TEST(DateDetection, TableHasEveryLayoutOnceInItsOrder)
+// Each layout of the detector's table with values it must recognise and near misses it must not:
+// months 13 and 00, days 32 and 00, a "|" where a digit belongs, a wrong number of fraction digits.
+// The values are matched as the detector prepares them (trimmed, upper-cased).
+struct LayoutRows {
+    std::string_view layout;
+    std::vector<std::string_view> matches;
+    std::vector<std::string_view> misses;
+};
+
+const LayoutRows kLayoutRows[] = {
+    {"dd/mon/yyyy:hh24:mi:ss TZR", {"03/Apr/2020:10:11:12 +0200"},
+     {"32/Apr/2020:10:11:12 +0200", "00/Apr/2020:10:11:12 +0200", "03/Apr/2020:10:11:12 |0200"}},
+    {"mon dd yyyy hh:miAM", {"Apr 03 2020 10:11PM"}, {"Apr 32 2020 10:11PM", "Apr 00 2020 10:11PM"}},
+    {"mm/dd/yyyy", {"03/04/2020", "3/4/2020", "12/31/1999"},
+     {"13/04/2020", "00/04/2020", "03/32/2020", "03/00/2020", "03/|4/2020", "03/04/20"}},
+    {"yyyy.mm.dd", {"2020.04.03"}, {"2020.13.03", "2020.04.32", "2020.04.00"}},
+    {"dd/mm/yyyy", {"13/04/2020", "31/12/2020"}, {"32/04/2020", "00/04/2020", "13/13/2020", "13/00/2020"}},
+    {"dd.mm.yyyy", {"31.12.2023"}, {"32.12.2023", "31.13.2023", "00.12.2023"}},
+    {"dd-mm-yyyy", {"03-04-2020"}, {"03-13-2020", "32-04-2020", "00-04-2020"}},
+    {"dd mon yyyy", {"03 Apr 2020", "3 apr 2020"}, {"32 Apr 2020", "00 Apr 2020", "03 Apr 20"}},
+    {"mon dd, yyyy", {"Apr 03, 2020"}, {"Apr 32, 2020", "Apr 0, 2020"}},
+    {"hh24:mi:ss", {"10:11:12", "23:59:59"}, {"25:00:00", "10:60:00", "10:11:60"}},
+    {"mon dd yyyy hh:mi:ss:fffAM", {"Apr 03 2020 10:11:12:123PM"},
+     {"Apr 32 2020 10:11:12:123PM", "Apr 03 2020 10:11:12:12PM"}},
+    {"mm-dd-yyyy", {"12-31-2020"}, {"13-31-2020", "12-32-2020", "00-31-2020"}},
+    {"yyyy/mm/dd", {"2020/04/03"}, {"2020/13/03", "2020/04/32", "2020/04/00"}},
+    {"yyyymmdd", {"20200403", "19991231"}, {"20201301", "20200432", "20200400", "20200003", "18991231", "2020043"}},
+    {"yyyymmddhh24miss", {"20200403101112"}, {"20201303101112", "20200400101112", "20200432101112"}},
+    {"dd mon yyyy hh24:mi:ss:fff", {"03 Apr 2020 10:11:12:123"},
+     {"32 Apr 2020 10:11:12:123", "03 Apr 2020 25:11:12:123"}},
+    {"hh24:mi:ss:fff", {"10:11:12:123"}, {"10:11:12:12", "10:61:12:123"}},
+    {"hh24:mi:ss AM", {"12:30:00 PM"}, {"12:30:60 PM"}},
+    {"yyyy-mm-dd hh24:mi:ss", {"2020-04-03 10:11:12", "2020-4-3 1:2:3"},
+     {"2020-13-03 10:11:12", "2020-04-32 10:11:12", "2020-04-00 10:11:12", "2020-04-03 10:11:61"}},
+    {"yyyy-mm-dd hh24:mi", {"2020-04-03 10:11"}, {"2020-00-03 10:11", "2020-04-03 10:60"}},
+    {"yyyymmdd hh24:mi:ss", {"20200403 10:11:12"}, {"20201303 10:11:12", "20200400 10:11:12"}},
+    {"yyyy-mm-dd hh24:mi:ss.f", {"2020-04-03 10:11:12.5"}, {"2020-04-32 10:11:12.5", "2020-04-03 10:11:12.55"}},
+    {"yyyy-mm-dd hh24:mi:ss.ff", {"2020-04-03 10:11:12.50"}, {"2020-13-03 10:11:12.50", "2020-04-03 10:11:12.5"}},
+    {"yyyy-mm-dd hh24:mi:ss.fff", {"2020-04-03 10:11:12.500"}, {"2020-04-00 10:11:12.500"}},
+    {"yyyy-mm-ddThh24:mi:ss.fff", {"2020-04-03T10:11:12.500"},
+     {"2020-04-32T10:11:12.500", "2020-04-03T10:11:12.5000"}},
+    {"yyyy.mm.dd hh24:mi:ss.fff", {"2020.04.03 10:11:12.123"}, {"2020.04.32 10:11:12.123"}},
+    {"yyyy mm dd hh24:mi:ss", {"2020 04 03 10:11:12"}, {"2020 13 03 10:11:12"}},
+    {"mm/dd/yy", {"12/31/99"}, {"13/31/99", "12/32/99", "12/31/999"}},
+    {"yy.mm.dd", {"99.12.31"}, {"99.12.32", "99.00.31"}},
+    {"dd/mm/yy", {"31/12/99"}, {"31/13/99", "00/12/99"}},
+    {"dd.mm.yy", {"31.12.99"}, {"32.12.99"}},
+    {"dd-mm-yy", {"31-12-99"}, {"31-00-99"}},
+    {"dd mon yy", {"03 Apr 20"}, {"32 Apr 20"}},
+    {"mon dd, yy", {"Apr 03, 20"}, {"Apr 00, 20"}},
+    {"mm-dd-yy", {"12-31-99"}, {"13-31-99", "12-00-99"}},
+    {"yy/mm/dd", {"99/12/31"}, {"99/12/32"}},
+    {"yymmdd", {"991231", "200403"}, {"991331", "991232", "991200", "990031"}},
+    {"yyyymm", {"202004"}, {"202013", "202000"}},
+    {"yyyy-mm", {"2020-04", "2020-4"}, {"2020-13", "2020-00"}},
+    {"mm/dd/yy hh:mi:ss AM", {"12/31/99 10:11:12 PM"}, {"13/31/99 10:11:12 PM"}},
+    {"yyyy-mm-dd", {"2020-04-03", "2020-4-3", "2020-02-29"},
+     {"2020-13-01", "2020-00-10", "2020-12-32", "2020-12-00", "2020-12-|1", "2020-12-3|"}},
+    {"dd/mm/yyyy hh24:mi:ss", {"31/12/2020 23:59:59"}, {"32/12/2020 10:11:12", "31/12/2020 10:60:00"}},
+    {"mm.dd.yyyy hh24.mi.ss", {"12.31.2020 10.11.12"}, {"13.31.2020 10.11.12"}},
+    {"yyyy/mm/dd hh24:mi", {"2020/04/03 10:11"}, {"2020/04/00 10:11"}},
+    {"dd/mm/yyyy hh24:mi", {"03/04/2020 10:11"}, {"03/13/2020 10:11"}},
+    {"dd-mon-yy", {"03-Apr-20"}, {"32-Apr-20", "00-Apr-20"}},
+    {"yyyy/mm/dd AM hh:mi:ss", {"2020/04/03 PM 10:11:12"}, {"2020/13/03 PM 10:11:12"}},
+    {"yyyy-mm-dd AM hh:mi:ss", {"2020-04-03 PM 10:11:12"}, {"2020-04-32 PM 10:11:12"}},
+    {"yyyy-mm-dd-hh24.mi.ss.ffffff", {"2020-04-03-10.11.12.123456"}, {"2020-04-03-10.11.12.12345"}},
+    {"yyyy-mm-dd hh24:mi:ss.ffffff", {"2020-04-03 10:11:12.123456"}, {"2020-04-00 10:11:12.123456"}},
+    {"yyyy-mm-dd hh24:mi:ss.fffffff", {"2020-04-03 10:11:12.1234567"}, {"2020-13-03 10:11:12.1234567"}},
+    {"yyyy-mm-dd hh24:mi:ss.fffffffff", {"2020-04-03 10:11:12.123456789"}, {"2020-04-03 10:11:12.12345678"}},
+    {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", {"2020-04-03 10:11:12.1234567 +05:00", "2020-04-03 10:11:12.1234567 -0500"},
+     {"2020-04-03 10:11:12.1234567 |05:00", "2020-04-32 10:11:12.1234567 +05:00"}},
+    {"yyyy-mm-dd hh24:mi:ss.ffffffTZR", {"2020-04-03 10:11:12.123456+05:00"},
+     {"2020-04-03 10:11:12.123456|05:00", "2020-04-00 10:11:12.123456+05:00"}},
+    {"dy, dd mon yyyy", {"Tue, 03 Mar 2020"}, {"Tue, 32 Mar 2020"}},
+    {"dy, dd mon yyyy hh24:mi:ss TZR", {"Tue, 03 Mar 2020 10:11:12 +0100"},
+     {"Tue, 00 Mar 2020 10:11:12 +0100", "Tue, 03 Mar 2020 10:11:12 |0100"}},
+    {"dy mon dd yyyy hh24:mi:ss GMTTZR", {"Tue Mar 03 2020 10:11:12 GMT+0100"},
+     {"Tue Mar 32 2020 10:11:12 GMT+0100", "Tue Mar 03 2020 10:11:12 UTC+0100"}},
+    {"dy mon dd hh24:mi:ss TZR yyyy", {"Tue Mar 03 10:11:12 +0100 2020"}, {"Tue Mar 00 10:11:12 +0100 2020"}},
+    {"ISODate", {"ISODate(\"2020-04-03T10:11:12.123Z\")", "isodate(x)"}, {"Date(\"2020-04-03\")"}},
+    {"yyyy-mm-dd hh24:mi:ssTZR", {"2020-04-03 10:11:12+05:30"}, {"2020-04-32 10:11:12+05:30"}},
+    {"yyyy-mm-dd hh24:mi:ssZ", {"2020-04-03 10:11:12Z"}, {"2020-04-00 10:11:12Z"}},
+    {"yyyy-mm-ddThh24:mi:ssZ", {"2020-04-03T10:11:12Z", "2020-04-03t10:11:12z"}, {"2020-13-03T10:11:12Z"}},
+    {"yyyy-mm-ddThh24:mi:ss.fffZ", {"2020-04-03T10:11:12.123Z"}, {"2020-04-03T10:11:12.12Z"}},
+    {"yyyy-mm-ddThh24:mi:ss.ffffffZ", {"2020-04-03T10:11:12.123456Z"}, {"2020-04-32T10:11:12.123456Z"}},
+    {"yyyy-mm-ddThh24:mi:ss.ffffff", {"2020-04-03T10:11:12.123456"}, {"2020-04-03T10:11:12.123456Z"}},
+    {"yyyy-mm-ddThh24:mi:ss", {"2020-04-03T10:11:12"}, {"2020-04-03T25:11:12", "2020-04-00T10:11:12"}},
+    {"yyyy-mm-ddThh24:mi:ssTZR", {"2020-04-03T10:11:12+02:00"},
+     {"2020-04-03T10:11:12|02:00", "2020-13-03T10:11:12+02:00"}},
+    {"yyyy-mm-ddThh24:mi:ss.fffTZR", {"2020-04-03T10:11:12.123+02:00"}, {"2020-04-00T10:11:12.123+02:00"}},
+    {"dd.mm.yyyy.", {"31.12.2020."}, {"32.12.2020."}},
+    {"dd.mm.yyyy. hh24:mi:ss", {"31.12.2020. 10:11:12"}, {"31.13.2020. 10:11:12"}},
+    {"dd.mm.yyyy hh24:mi:ss", {"31.12.2020 10:11:12"}, {"00.12.2020 10:11:12"}},
+    {"yyyy/mm/dd hh24:mi:ss", {"2020/04/03 10:11:12"}, {"2020/04/32 10:11:12"}},
+    {"mm/dd/yy hh24:mi:ss", {"12/31/99 23:59:59"}, {"13/31/99 23:59:59"}},
+    {"yy-mm-dd hh24:mi", {"20-04-03 10:11"}, {"20-04-32 10:11"}},
+    {"mm/dd/yyyy hh:mi:ss AM", {"12/31/2020 10:11:12 PM"}, {"12/00/2020 10:11:12 PM"}},
+    {"dd/mm/yyyy hh:mi:ss AM", {"31/12/2020 10:11:12 PM"}, {"31/00/2020 10:11:12 PM"}},
+    {"mm/dd/yy hh:mi AM", {"12/31/99 10:11 PM"}, {"12/32/99 10:11 PM"}},
+    {"dd/mm/yyyy hh24.mi", {"31/12/2020 10.11"}, {"31/12/2020 10.61"}},
+    {"yyyy_mm_dd_hh24:mi:ss", {"2020_04_03_10:11:12"}, {"2020_04_00_10:11:12"}},
+    {"yyyy_mm_dd hh24:mi:ss", {"2020_04_03 10:11:12"}, {"2020_13_03 10:11:12"}},
+    {"yyyy_mm_dd hh24_mi_ss", {"2020_04_03 10_11_12"}, {"2020_04_32 10_11_12"}},
+    {"yyyy:mm:dd", {"2020:04:03"}, {"2020:04:00"}},
+    {"yyyy:mm:dd hh24:mi:ss", {"2020:04:03 10:11:12"}, {"2020:13:03 10:11:12"}},
+    {"yyyy:mm:dd hh24:mi:ssTZR", {"2020:04:03 10:11:12+02:00"}, {"2020:04:03 10:11:12|02:00"}},
+    {"yyyy-mm-dd hh24:mi:ss UTC", {"2020-04-03 10:11:12 UTC"}, {"2020-04-03 10:11:12 GMT"}},
+    {"Excel Time", {"0.5", "0.25"}, {"1.5", "0,5"}},
+    {"Excel Date", {"43921", "1"}, {"123456", "43921.5"}},
+    {"Excel DateTime", {"43922.5", "43922."}, {"123456.5", "43922,5"}},
+};
+
+TEST(DateDetection, EveryLayoutTakesItsValuesAndRefusesNearMisses)
 {
     const auto& table = TDateLayoutTable::Instance();
-    ASSERT_EQ(table.Count(), 88);
-    EXPECT_EQ(table.At(0).layout, "dd/mon/yyyy:hh24:mi:ss TZR");
-    EXPECT_EQ(table.At(2).layout, "mm/dd/yyyy");
-    EXPECT_EQ(table.At(87).layout, "Excel DateTime");
-    for (int i = 0; i < table.Count(); ++i)
-        EXPECT_EQ(table.IndexOf(table.At(i).layout), i) << table.At(i).layout;
-    EXPECT_EQ(table.At(table.IndexOf("yyyy-mm-dd hh24:mi:ss")).expression,
-              R"(^(\d{4})-(1[0-2]|0?[0-9])-([1|2][0-9]|3[0-1]|0?[0-9])\s+(2[0-4]|1[0-9]|0?[0-9]):([0-5]?[0-9]))"
-              R"(:(0?[0-9]|[1-5][0-9])$)");
-    EXPECT_EQ(table.At(table.IndexOf("mm/dd/yyyy")).expression,
-              R"(^(1[0-2]|0?[0-9])/([1|2][0-9]|3[0-1]|0?[0-9])/(\d{4})$)");
-    EXPECT_EQ(table.At(table.IndexOf("yyyymmdd")).expression,
-              R"(^(19|20)(\d{2})(1[0-2]|0[0-9])([1|2][0-9]|3[0-1]|0[0-9])$)");
+    TDateFormatDetector detector;
+    std::string buffer;
+    std::vector<bool> covered(static_cast<std::size_t>(table.Count()), false);
+    for (const auto& row : kLayoutRows) {
+        SCOPED_TRACE(row.layout);
+        const int index = table.IndexOf(row.layout);
+        ASSERT_GE(index, 0);
+        covered[static_cast<std::size_t>(index)] = true;
+        for (const auto value : row.matches)
+            EXPECT_TRUE(detector.Match(index, PrepareDateSubject(value, buffer))) << value;
+        for (const auto value : row.misses)
+            EXPECT_FALSE(detector.Match(index, PrepareDateSubject(value, buffer))) << value;
+    }
+    // A layout added to the table needs its rows here.
+    for (int i = 0; i < table.Count(); ++i) {
+        EXPECT_TRUE(covered[static_cast<std::size_t>(i)]) << "no rows for " << table.At(i).layout;
+        EXPECT_EQ(table.IndexOf(table.At(i).layout), i) << table.At(i).layout << " is in the table twice";
+    }
 }
 
 TEST(DateDetection, LastNonEmptySampleValueDecides)

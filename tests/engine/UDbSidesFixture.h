@@ -6,6 +6,7 @@
 #include "db/UUniQuery.h"
 #include "logon/UDBObjectFactory.h"
 #include "options/UProcessObjects.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
 #include <functional>
@@ -31,31 +32,22 @@ protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
-        m_name = RandomSchemaName();
+        m_databases = std::make_unique<TTestDatabases>();
         m_source = Connected("Postgres", *PostgresServer());
         m_target = Connected("Mysql", *MysqlServer());
-        Pg().ExecSQL("create schema " + m_name);
-        My().ExecSQL("create database " + m_name + " character set utf8mb4");
         TProcessObjects objects;
         objects.sourceDB = m_source.get();
         objects.targetDB = m_target.get();
         PublishProcessObjects(objects);
     }
 
-    void TearDown() override
-    {
-        PublishProcessObjects({});
-        if (m_source)
-            Pg().ExecSQL("drop schema if exists " + m_name + " cascade");
-        if (m_target)
-            My().ExecSQL("drop database if exists " + m_name);
-    }
+    void TearDown() override { PublishProcessObjects({}); }
 
     TUniConnection& Pg() { return m_source->GetConnection(); }
     TUniConnection& My() { return m_target->GetConnection(); }
     TDBObjectFactory& SourceFactory() { return *m_source; }
     TDBObjectFactory& TargetFactory() { return *m_target; }
-    const std::string& Name() const { return m_name; }
+    const std::string& Name() const { return m_databases->Name(); }
 
 private:
     static std::unique_ptr<TDBObjectFactory> Connected(const std::string& type, const TServerSettings& server)
@@ -71,7 +63,8 @@ private:
         return factory;
     }
 
-    std::string m_name;
+    // Declared before the connections: it drops the schema after they are closed.
+    std::unique_ptr<TTestDatabases> m_databases;
     std::unique_ptr<TDBObjectFactory> m_source;
     std::unique_ptr<TDBObjectFactory> m_target;
 };

@@ -4,11 +4,14 @@
 #include "base/UMyIniFile.h"
 #include "engine/UDataReader.h"
 #include "engine/UDataWriter.h"
+#include "options/UConvertMiscOptions.h"
 #include "support/UTempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace corvantis::test {
 namespace {
@@ -72,6 +75,19 @@ class GridDataConverter : public ::testing::Test {
 protected:
     std::string BadFile() const { return ReadTextFileIfExists(m_dir.File("loop_bad.csv")); }
 
+    // Rows "1".."n" whose code follows the pattern: g a good row, r one Write refuses, u one that
+    // cannot be read.
+    std::vector<std::vector<std::string>> PatternRows(std::string_view pattern) const
+    {
+        std::vector<std::vector<std::string>> rows;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const std::string id = std::to_string(i + 1);
+            const char kind = pattern[i];
+            rows.push_back({id, kind == 'r' ? "refused" : kind == 'u' ? "unreadable" : "ok" + id});
+        }
+        return rows;
+    }
+
     TTempDir m_dir;
 };
 
@@ -112,6 +128,62 @@ TEST_F(GridDataConverter, OnlyAReadErrorLeavesNoRejectedRowFile)
     converter.Run();
     EXPECT_EQ(converter.Status().ErrorCount, 1);
     EXPECT_EQ(BadFile(), "");
+}
+
+// ErrorsToAllow of the session; the rows in the order the loop meets them; what the run ends with.
+// The limit is the number of failed rows a run tolerates: the row that fails beyond it ends the
+// run before the next row, 0 (or less) tolerates any number, and a run that has no row left to
+// read ends as a whole run even when its last row went beyond the limit.
+struct ErrorLimitCase {
+    long long limit;
+    std::string_view rows;
+    long long errors, written, rejectedLines;
+    std::string_view message;
+};
+
+constexpr ErrorLimitCase kErrorLimitCases[] = {
+    {0, "grgrgrgrgrgrgrgrgrgr", 10, 10, 10, ""},
+    {0, "rrrrrrrrrrrr", 12, 0, 12, ""},
+    {-1, "rrrg", 3, 1, 3, ""},
+    {3, "grgrgrgrgrgrgrgrgrgr", 4, 4, 4, "Maxinum error count (3) exceeded. "},
+    {3, "ggggrrrggggggg", 3, 11, 3, ""},
+    {3, "ggggrrrrgggg", 4, 4, 4, "Maxinum error count (3) exceeded. "},
+    {3, "ggggrrrgggggggr", 4, 11, 4, ""},
+    {1, "rrgg", 2, 0, 2, "Maxinum error count (1) exceeded. "},
+    {1, "rgggr", 2, 3, 2, ""},
+    {2, "gugrgugrg", 3, 3, 1, "Maxinum error count (2) exceeded. "},
+};
+
+TEST_F(GridDataConverter, ErrorLimitEndsTheRunAtTheFirstRowBeyondIt)
+{
+    for (const auto& c : kErrorLimitCases) {
+        SCOPED_TRACE(std::to_string(c.limit) + " " + std::string(c.rows));
+        std::filesystem::remove(m_dir.File("loop_bad.csv"));
+        TRowsReader reader(PatternRows(c.rows), m_dir.File("loop_bad.csv"));
+        TKeepingWriter writer;
+        TConvertMiscOptions misc;
+        misc.SetErrorsToAllow(c.limit);
+        TConvertItem item;
+        item.Reader = &reader;
+        item.Writer = &writer;
+        item.Misc = &misc;
+        TGridDataConverter converter;
+        converter.SetItem(&item);
+        int messages = 0;
+        converter.Status().OnMessage = [&] { ++messages; };
+        converter.Run();
+
+        EXPECT_EQ(converter.Status().ErrorCount, c.errors);
+        EXPECT_EQ(static_cast<long long>(writer.Rows.size()), c.written);
+        EXPECT_EQ(converter.Status().Converted, c.written);
+        EXPECT_EQ(converter.Status().Message, c.message);
+        EXPECT_EQ(messages, c.message.empty() ? 0 : 1);
+        const std::string bad = BadFile();
+        long long lines = 0;
+        for (std::size_t pos = 0; (pos = bad.find("\r\n", pos)) != std::string::npos; pos += 2)
+            ++lines;
+        EXPECT_EQ(lines, c.rejectedLines);
+    }
 }
 
 }  // namespace

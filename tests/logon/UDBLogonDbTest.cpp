@@ -12,6 +12,7 @@
 #include "logon/UDBFacade.h"
 #include "logon/UDBObjectFactory.h"
 #include "support/UTempDir.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
 #include <gmock/gmock.h>
@@ -65,30 +66,6 @@ std::string LogonSection(const std::string& section, const std::string& dbType, 
            server.database + "\r\n";
 }
 
-// Drops the test's own MySQL database at the end, whatever happened before.
-class TDropDatabase {
-public:
-    TDropDatabase(test::TServerSettings server, std::string name) : m_server(std::move(server)), m_name(std::move(name)) {}
-    ~TDropDatabase()
-    {
-        try {
-            TUniConnection connection("MySQL");
-            connection.SetServer(m_server.host);
-            connection.SetPort(m_server.port);
-            connection.SetUsername(m_server.user);
-            connection.SetPassword(m_server.password);
-            connection.Connect();
-            connection.ExecSQL("drop database if exists " + m_name);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << error.what();
-        }
-    }
-
-private:
-    test::TServerSettings m_server;
-    std::string m_name;
-};
-
 void WriteFile(const std::string& fileName, const std::string& text)
 {
     std::ofstream(fileName, std::ios::binary) << text;
@@ -140,10 +117,22 @@ TEST_F(DBLogonDbTest, PostgresLogonFromSessionIniWithEncryptedPasswordSwitchesEn
     EXPECT_FALSE(logon.IsConnected());
 }
 
-TEST_F(DBLogonDbTest, MysqlLogonFromParamsWithFallbacksRaisesPacketSize)
+TEST_F(DBLogonDbTest, MysqlLogonFromParamsWithFallbacksAsksForALargerPacket)
 {
     CORVANTIS_REQUIRE_SERVERS();
     const auto server = *test::MysqlServer();
+    // No test changes a GLOBAL server setting: the servers are shared with the tests running beside.
+    std::string globalBefore;
+    {
+        const auto probe = test::ConnectTestServer("MySQL", server);
+        ASSERT_EQ(QueryValue(*probe, "select count(*) from information_schema.user_privileges where privilege_type = "
+                                     "'SUPER' and grantee = concat(\"'\", substring_index(current_user(), '@', 1), "
+                                     "\"'@'\", substring_index(current_user(), '@', -1), \"'\")"),
+                  "0")
+            << "the test account may change GLOBAL settings: start the servers with scripts/servers.sh";
+        globalBefore = QueryValue(*probe, "SELECT @@global.max_allowed_packet");
+        ASSERT_LT(std::stoll(globalBefore), TMysqlDBLogonOption::kWantedMaxAllowedPacket);
+    }
     const std::vector<std::string> params = {
         "session=x.uld",       "mysql_server=", "server=" + server.host, "MYSQL_PORT=" + std::to_string(server.port),
         "username=nobody",     "mysql_username= " + server.user + " ",     "password=" + server.password,
@@ -158,16 +147,14 @@ TEST_F(DBLogonDbTest, MysqlLogonFromParamsWithFallbacksRaisesPacketSize)
     EXPECT_EQ(option.UseUnicode(), "true");
     EXPECT_EQ(logon.GetConnection().SpecificOptions().Value("UseUnicode"), "true");
 
-    // The server took the new size, or the refusal was logged, or it was large enough already
-    // (the servers are shared); the session opened again afterwards has the server's size.
-    const bool raised = Logged("set max_allowed_packet to 524288000");
-    const bool refused = Logged("max_allowed_packet set exception: ");
-    const long long global = std::stoll(QueryValue(logon.GetConnection(), "SELECT @@global.max_allowed_packet"));
-    EXPECT_TRUE(raised || refused || (global >= TMysqlDBLogonOption::kWantedMaxAllowedPacket && !Logged("max_allowed")));
-    if (raised) {
-        EXPECT_EQ(global, TMysqlDBLogonOption::kWantedMaxAllowedPacket);
-    }
-    EXPECT_EQ(QueryValue(logon.GetConnection(), "SELECT @@session.max_allowed_packet"), std::to_string(global));
+    // The test account may not change GLOBAL settings (scripts/servers.sh revokes SUPER), so the
+    // logon asks for the larger packet, is refused, says so and goes on with the server's size.
+    EXPECT_FALSE(Logged("set max_allowed_packet to"));
+    EXPECT_TRUE(Logged("max_allowed_packet system value: " + globalBefore));
+    EXPECT_TRUE(Logged("max_allowed_packet set exception: "));
+    EXPECT_TRUE(Logged("Access denied; you need (at least one of) the SUPER privilege(s) for this operation"));
+    EXPECT_EQ(QueryValue(logon.GetConnection(), "SELECT @@global.max_allowed_packet"), globalBefore);
+    EXPECT_EQ(QueryValue(logon.GetConnection(), "SELECT @@session.max_allowed_packet"), globalBefore);
     EXPECT_EQ(QueryValue(logon.GetConnection(), "SELECT DATABASE()"), server.database);
 }
 
@@ -221,14 +208,14 @@ TEST_F(DBLogonDbTest, ObjectFactoryExecutorAndFacade)
     EXPECT_EQ(&factory.GetLogon().GetConnection(), &factory.GetConnection());
     EXPECT_EQ(factory.GetSqlExecutor().Connection(), &factory.GetConnection());
 
-    const std::string schema = test::RandomSchemaName();
-    const TDropDatabase dropAtEnd(server, schema);
+    const test::TTestDatabases databases(test::TTestDatabases::TSides::Mysql);
+    const std::string& schema = databases.Name();
     const std::string file = m_dir.File("copy.uld");
     WriteFile(file, LogonSection("TargetDB", "Mysql", server));
     ASSERT_TRUE(factory.GetLogon().LogonFromIni(file, "TargetDB"));
     TUniSqlExecutor& executor = factory.GetSqlExecutor();
-    EXPECT_TRUE(executor.Execute("create database " + schema + ";\ncreate table " + schema +
-                                 ".t (id int primary key);\ninsert into " + schema + ".t values (1)"));
+    EXPECT_TRUE(executor.Execute("create table " + schema + ".t (id int primary key);\ninsert into " + schema +
+                                 ".t values (1)"));
     EXPECT_THAT([&] {
         executor.Execute("insert into " + schema + ".t values (2);\ninsert into " + schema + ".t values (1);\ninsert into " +
                          schema + ".t values (3)");

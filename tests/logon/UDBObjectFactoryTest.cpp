@@ -59,7 +59,9 @@ TEST(DBObjectFactory, OwnsAClosedLogonProcedureAndExecutorPerSide)
     EXPECT_EQ(factory.GetLogon().GetLogonOption().GetDBTypeName(), "PostgreSQL");
     EXPECT_EQ(factory.GetSqlExecutor().Connection(), &factory.GetConnection());
     EXPECT_FALSE(factory.GetLogon().IsConnected());
-    EXPECT_EQ(factory.GetDictionary() != nullptr, TRttiUtil::IsRegistered("UPostgresDBDictionary.TPostgresDBDictionary"));
+    ASSERT_NE(factory.GetDictionary(), nullptr);
+    EXPECT_EQ(factory.GetDictionary()->ClassName(), "TPostgresDBDictionary");
+    EXPECT_EQ(TDBObjectFactory("Mysql").GetDictionary()->ClassName(), "TMysqlDBDictionary");
 }
 
 TEST(DBLogon, ParamsLogonNeverStartsATunnel)

@@ -48,10 +48,14 @@ TEST(DestOptions, DestFieldsRoundTripAndOlderSeparators)
     saved.AddField({"created", "%Y-%m-%d %H:%i:%s", "NULL", false});
     saved.AddField({"note", "", "n/a", false});
     saved.SaveToFile(file, "Load");
-    EXPECT_EQ(TIniFile(file).ReadString("Load", "DestFields", ""), "id;;;|created;;%Y-%m-%d %H:%i:%s;NULL|note;;;n/a");
+    EXPECT_EQ(TIniFile(file).ReadString("Load", "DestFields", ""),
+              "id;;;;-1|created;;%Y-%m-%d %H:%i:%s;NULL|note;;;n/a");
     TTableDestOptions loaded;
     loaded.LoadFromFile(file, "Load");
+    EXPECT_EQ(loaded.KeyFields, std::vector<std::string>{"id"});
     EXPECT_TRUE(loaded.IsEqual(saved));
+    loaded.KeyFields.clear();
+    EXPECT_FALSE(loaded.IsEqual(saved));   // a changed key is a changed session
 
     // A three-part entry after a four-part one does not inherit its format.
     TTableDestOptions mixed;

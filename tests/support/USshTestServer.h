@@ -30,22 +30,31 @@ inline std::optional<TSshServerSettings> SshServer()
 }
 
 inline constexpr const char* kNoSshServerMessage =
-    "SSH test server not configured: run scripts/servers.sh start (as root, or as another user with that "
-    "user's password in CORVANTIS_SSH_LOCAL_PASSWORD) and source its env.sh";
+    "SSH test server not configured: run scripts/servers.sh start (as root, as a user with sudo, or as another "
+    "user with that user's password in CORVANTIS_SSH_LOCAL_PASSWORD) and source its env.sh";
+
+// Why no tunnel test can run, or nothing when the SSH server is there. A server script that could
+// not start sshd says why in CORVANTIS_SSH_UNAVAILABLE.
+inline std::optional<std::string> SshServerMissing()
+{
+    if (const char* reason = std::getenv("CORVANTIS_SSH_UNAVAILABLE"); reason && *reason)
+        return std::string("SSH test server not started: ") + reason;
+    if (!SshServer())
+        return std::string(kNoSshServerMessage);
+    return std::nullopt;
+}
 
 }  // namespace corvantis::test
 
 // Skips (or, under the test command, fails) a tunnel test when the SSH server or the database
-// servers are not configured. A server script that left sshd out on purpose (no test account)
-// says why in CORVANTIS_SSH_SKIP: the tests then skip even where missing servers count as failures.
-#define CORVANTIS_REQUIRE_SSH_SERVER()                                                                    \
-    do {                                                                                                  \
-        CORVANTIS_REQUIRE_SERVERS();                                                                      \
-        if (const char* skip = std::getenv("CORVANTIS_SSH_SKIP"); skip && *skip)                          \
-            GTEST_SKIP() << "SSH test server not started: " << skip;                                      \
-        if (!::corvantis::test::SshServer()) {                                                            \
-            if (::corvantis::test::ServersRequired())                                                     \
-                FAIL() << ::corvantis::test::kNoSshServerMessage;                                         \
-            GTEST_SKIP() << ::corvantis::test::kNoSshServerMessage;                                       \
-        }                                                                                                 \
+// servers are missing: where servers are required, a tunnel test that did not run is a failure
+// like any other, whatever the reason the server script gave.
+#define CORVANTIS_REQUIRE_SSH_SERVER()                                                            \
+    do {                                                                                          \
+        CORVANTIS_REQUIRE_SERVERS();                                                              \
+        if (const auto sshMissing = ::corvantis::test::SshServerMissing()) {                      \
+            if (::corvantis::test::ServersRequired())                                             \
+                FAIL() << *sshMissing;                                                            \
+            GTEST_SKIP() << *sshMissing;                                                          \
+        }                                                                                         \
     } while (false)

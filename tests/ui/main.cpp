@@ -1,15 +1,23 @@
-// Runs every widget test class on the offscreen platform.
+// Runs every widget test class on the offscreen platform. A run without a single registered class
+// fails: a build that lost its test files must not pass as a clean run.
 #include "ui/UUiTests.h"
 
 #include <QApplication>
 #include <QtTest>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const auto& registry = corvantis::test::UiTestRegistry();
+    if (registry.empty()) {
+        std::fprintf(stderr, "ui_tests: no widget test class is registered (CORVANTIS_UI_TEST)\n");
+        return 1;
+    }
     int failures = 0;
-    for (const auto& factory : corvantis::test::UiTestRegistry())
+    for (const auto& factory : registry)
         failures += QTest::qExec(factory().get(), argc, argv);
     return failures == 0 ? 0 : 1;
 }
