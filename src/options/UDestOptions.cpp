@@ -40,7 +40,7 @@ std::string LoadTypeFromNumber(long long number)
 bool TDestOptions::IsEqual(const TDataConvertModel& other) const
 {
     const auto& that = SameClass<TDestOptions>(other, "TDestOptions");
-    // The key flags travel in field-map strings: a changed key is a changed session.
+    // Key flags are stored (field-map strings, DestFields): a changed key is a changed session.
     return FieldNames == that.FieldNames && LineText(FieldFormats) == LineText(that.FieldFormats) &&
            LineText(FieldNullIfs) == LineText(that.FieldNullIfs) && KeyFields == that.KeyFields;
 }
