@@ -22,6 +22,7 @@
 #include "logon/UDBObjectFactory.h"
 #include "options/UProcessObjects.h"
 #include "support/UTempDir.h"
+#include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
 
 #include <algorithm>
@@ -182,7 +183,8 @@ protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
-        m_name = RandomSchemaName();
+        m_databases = std::make_unique<TTestDatabases>();
+        m_name = m_databases->Name();
         const TServerSettings pg = *PostgresServer();
         const TServerSettings my = *MysqlServer();
         m_pg = std::make_unique<TDBObjectFactory>("Postgres");
@@ -202,18 +204,12 @@ protected:
         ASSERT_TRUE(m_my->GetLogon().LogonFromParams(
             {"mysql_server=" + my.host, "mysql_port=" + std::to_string(my.port), "mysql_username=" + my.user,
              "mysql_password=" + my.password, "mysql_database=" + my.database}));
-        Pg().ExecSQL("create schema " + m_name);
-        m_ready = true;
         TRttiUtil::RegisterClass(kMysqlWriterClass, [] { return std::unique_ptr<TObject>(new TForcedModeWriter); });
     }
 
     void TearDown() override
     {
         TRttiUtil::RegisterClass(kMysqlWriterClass, [] { return std::unique_ptr<TObject>(new TMysqlWriter); });
-        if (m_ready) {
-            Pg().ExecSQL("drop schema if exists " + m_name + " cascade");
-            My().ExecSQL("drop database if exists " + m_name);
-        }
         if (m_hadDocuments)
             ::setenv("XDG_DOCUMENTS_DIR", m_savedDocuments.c_str(), 1);
         else
@@ -277,6 +273,8 @@ protected:
         return ReadTextFileIfExists(file + ".log");
     }
 
+    // Declared before the connections: it drops the schema after they are closed.
+    std::unique_ptr<TTestDatabases> m_databases;
     TTempDir m_dir;
     TSettingsStore m_store{m_dir.File("settings.ini")};
     TDBToDBSessionObjectFactory m_sessionFactory;
@@ -288,7 +286,6 @@ protected:
     std::string m_name;
     std::string m_savedDocuments;
     bool m_hadDocuments = false;
-    bool m_ready = false;
 };
 
 TEST_F(ToBeCreatedDb, EveryStrategyCopiesEveryShapeExactly)
