@@ -10,7 +10,9 @@ int main(int argc, char** argv)
     using namespace corvantis;
     int exitCode = 0;
     try {
-        TCorvantis& app = TCorvantis::Instance(argv[0], ProgramArguments(argc, argv));
+        std::vector<std::string> arguments = ProgramArguments(argc, argv);
+        BlankPasswordArguments(argc, argv);
+        TCorvantis& app = TCorvantis::Instance(argv[0], std::move(arguments));
         app.SetGuiRunner([&argc, argv](TApp& self) { return RunMainWindow(self, argc, argv); });
         exitCode = app.Run();
     } catch (const std::exception& e) {

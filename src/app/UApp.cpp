@@ -3,6 +3,7 @@
 #include "app/UCmdLineProcessor.h"
 #include "app/UDBToDBSessionObjectFactory.h"
 #include "app/UDestTableCreation.h"
+#include "app/UStopSignals.h"
 #include "base/UAppFolders.h"
 #include "base/UErrors.h"
 #include "base/ULocaleInfo.h"
@@ -36,6 +37,7 @@ std::string CastText(std::string_view expected)
 }
 
 constexpr std::size_t kErrorLogCapacityChars = kErrorLogCapacity;
+constexpr const char* kProgramFolder = "Corvantis";
 
 std::string ApplicationNameFrom(const std::string& executablePath)
 {
@@ -88,7 +90,8 @@ int TApp::RunInteractive()
 {
     // The update check of the periphery would start here; this build has no update endpoint.
     m_guiMode = true;
-    m_errorFileAppender = std::make_unique<TFileLogAppender>(AppDataFolder(m_applicationName) + "exception.log");
+    // The program's own folder, where config.ini and the recent files are, whatever the executable's name.
+    m_errorFileAppender = std::make_unique<TFileLogAppender>(AppDataFolder(kProgramFolder) + "exception.log");
     m_errorFileAppender->SetErrorThreshold();
     m_errorLog = std::make_unique<TMemoryLogAppender>(kErrorLogCapacityChars);
     m_errorLog->SetErrorThreshold();
@@ -170,7 +173,10 @@ int TDBConvertApp::RunCommandLine()
         std::printf("corvantis %s\n", CORVANTIS_VERSION);
         return 0;
     }
+    // Before any thread of the run starts, so that every later thread leaves the signals to it.
+    TStopSignals signals;
     TDBConvertCmdLineProcessor processor(arguments, SessionFactory(), SourceDBFactory(), TargetDBFactory());
+    processor.SetStopSignals(&signals);
     const TRunResult result = processor.Run();
     std::fprintf(stderr, "corvantis: %s (exit code %d)\n", processor.Summary().c_str(), static_cast<int>(result));
     return static_cast<int>(result);
@@ -284,6 +290,18 @@ TDBConvertApp& DBConvertApp()
 }
 
 bool UsesDateTimeFormatterFlag() { return g_usesDateTimeFormatter; }
+
+void BlankPasswordArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        char* eq = std::strchr(argv[i], '=');
+        if (!eq)
+            continue;
+        const std::string name = LowerCase(std::string_view(argv[i], static_cast<std::size_t>(eq - argv[i])));
+        if (name.find("password") != std::string::npos)
+            std::memset(eq + 1, ' ', std::strlen(eq + 1));
+    }
+}
 
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {

@@ -141,5 +141,8 @@ bool UsesDateTimeFormatterFlag();
 
 // Program arguments less the X session-restore pair "-session <id>", which must not start a headless run.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+// Overwrites the value of every "...password=value" argument in the process's own argument memory
+// with blanks, so that ps and /proc no longer show it; call after ProgramArguments took the values.
+void BlankPasswordArguments(int argc, char** argv);
 
 }  // namespace corvantis

@@ -2,6 +2,8 @@
 
 #include "app/UConvertSession.h"
 #include "app/UConvertSessionExecutor.h"
+#include "app/USessionFileCheck.h"
+#include "app/UStopSignals.h"
 #include "base/UErrors.h"
 #include "base/UMyIniFile.h"
 #include "base/UStrUtils.h"
@@ -75,6 +77,15 @@ std::string UsageText()
            "  mysql_unicode=      MySQL logon\n"
            "  server= port= database= username= password= unicode=   both sides, where no prefixed value is given\n"
            "  --help, --version   this text / the version\n"
+           "A name the program does not know, or an argument without \"=\", stops the run (exit code 3).\n"
+           "\n"
+           "Passwords: rather than on the command line (where other users may see it until the program\n"
+           "has started and blanked it), give a password in the environment: CORVANTIS_POSTGRES_PASSWORD\n"
+           "and CORVANTIS_MYSQL_PASSWORD are used when no password argument is given. A session file's\n"
+           "[SourceDB] and [TargetDB] sections may hold the passwords encrypted.\n"
+           "\n"
+           "SIGINT or SIGTERM stop the run after the current row: the rows so far are written, the log\n"
+           "gets its summary and the exit code is 1. A second signal ends the program at once.\n"
            "\n"
            "Exit codes:\n"
            "  0  everything ran\n"
@@ -84,6 +95,54 @@ std::string UsageText()
            "\n"
            "Example:\n"
            "  corvantis session=/home/me/Documents/Corvantis/orders.uld logfile=/tmp/orders.log\n";
+}
+
+const std::vector<std::string>& KnownParameterNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> known = {"logfile", "session", "workspace", "source_sql", "dest_sql", "sql"};
+        for (const char* prefix : {"", "postgres_", "mysql_"})
+            for (const char* name : {"username", "password", "server", "database", "port", "unicode"})
+                known.push_back(std::string(prefix) + name);
+        return known;
+    }();
+    return names;
+}
+
+namespace {
+
+std::size_t EditDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::string ClosestParameterName(const std::string& name)
+{
+    const std::string lower = LowerCase(Trim(name));
+    std::string best;
+    std::size_t bestDistance = std::string::npos;
+    for (const auto& known : KnownParameterNames()) {
+        const std::size_t distance = EditDistance(lower, known);
+        if (distance < bestDistance) {
+            best = known;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 // ---- TCmdLineParams ----
@@ -106,6 +165,22 @@ bool TCmdLineParams::Has(std::string_view name) const
             return true;
     }
     return false;
+}
+
+std::string TCmdLineParams::UnknownParameterText() const
+{
+    const auto& known = KnownParameterNames();
+    for (const auto& argument : m_arguments) {
+        const std::size_t eq = argument.find('=');
+        if (eq == std::string::npos)
+            return "argument \"" + LogExcerpt(argument, kLogValueLimit / 4) +
+                   "\" is not a name=value parameter (see corvantis --help)";
+        const std::string name = LowerCase(Trim(argument.substr(0, eq)));
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            return "unknown parameter \"" + LogExcerpt(Trim(argument.substr(0, eq)), kLogValueLimit / 4) +
+                   "\" (did you mean \"" + ClosestParameterName(name) + "\"?)";
+    }
+    return {};
 }
 
 bool TCmdLineParams::NamesLogonServer() const
@@ -167,32 +242,115 @@ TDBConvertCmdLineProcessor::TDBConvertCmdLineProcessor(std::vector<std::string> 
 
 TRunResult TDBConvertCmdLineProcessor::Process()
 {
+    // A misspelt name would otherwise leave a scheduled run doing nothing and "succeeding".
+    if (const std::string unknown = Params().UnknownParameterText(); !unknown.empty()) {
+        RunLog().LogError(unknown);
+        SetSummary(unknown);
+        return TRunResult::LogonFailed;
+    }
     m_sessionFileName = Params().Value("session");
+    if (!CheckSessionFiles())
+        return TRunResult::Failed;
     if (!Logon()) {
         if (Summary().empty())
             SetSummary("logon failed, see the run log");
         return TRunResult::LogonFailed;
     }
+    if (StopRequested()) {
+        RunLog().LogInfo("Stopped");
+        SetSummary("stopped before anything ran");
+        return TRunResult::Partly;
+    }
     TRunResult result = TRunResult::Success;
+    bool ranSomething = true;
     if (const std::string workspace = Params().Value("workspace"); !workspace.empty()) {
         result = RunWorkspace(workspace);
     } else if (!m_sessionFileName.empty()) {
         result = RunSessionFile(m_sessionFileName);
     } else {
+        ranSomething = false;
         static constexpr std::pair<const char*, const char*> kSqlParams[] = {
             {"source_sql", "source"}, {"dest_sql", "dest"}, {"sql", "check"}};
         for (const auto& [name, target] : kSqlParams) {
             const std::string fileName = Params().Value(name);
             if (!fileName.empty()) {
                 result = RunSqlFile(fileName, target);
+                ranSomething = true;
                 break;
             }
         }
     }
-    if (Summary().empty())
-        SetSummary(std::to_string(m_sessionsRun) + " session(s) run, " + std::to_string(m_rowsConverted) +
-                   " rows converted");
+    if (!ranSomething && Summary().empty()) {
+        SetSummary("the logon succeeded; nothing to run (no session=, workspace=, sql=, source_sql= or dest_sql= given)");
+        RunLog().LogInfo(Summary());
+    }
+    if (Summary().empty()) {
+        std::string summary = std::to_string(m_sessionsRun) + " session(s) run, " + std::to_string(m_rowsConverted) +
+                              " rows converted";
+        if (!m_firstFailure.empty())
+            summary += "; " + LogExcerpt(SplitLines(m_firstFailure).empty() ? m_firstFailure
+                                                                            : SplitLines(m_firstFailure).front(),
+                                         kLogStatementLimit);
+        if (StopRequested())
+            summary += "; stopped by a signal";
+        SetSummary(summary);
+    }
     return result;
+}
+
+bool TDBConvertCmdLineProcessor::StopRequested() const { return m_signals && m_signals->StopRequested(); }
+
+std::vector<std::string> TDBConvertCmdLineProcessor::WorkspaceLines(const std::string& fileName) const
+{
+    std::string text = ReadFileBytes(fileName);
+    // A workspace saved by an editor that writes a byte-order mark names its first file all the same.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    // Lines are taken as written; only the line end itself (CR LF or LF) is removed.
+    std::vector<std::string> lines = Split(text, '\n');
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    for (auto& line : lines)
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+    return lines;
+}
+
+bool TDBConvertCmdLineProcessor::CheckSessionFiles()
+{
+    const std::string workspace = Params().Value("workspace");
+    std::vector<std::string> files;
+    if (!workspace.empty()) {
+        if (!FileExists(workspace)) {
+            RunLog().LogError("workspace file: " + workspace + " not exists.");
+            SetSummary("workspace file: " + workspace + " not exists.");
+            return false;
+        }
+        // Lines that do not name a session file are reported when their turn comes.
+        for (const auto& line : WorkspaceLines(workspace))
+            if (FileExists(line) && m_sessionFactory && m_sessionFactory->IsSessionFile(line))
+                files.push_back(line);
+    } else if (!m_sessionFileName.empty() && !FileExists(m_sessionFileName)) {
+        RunLog().LogError("session file: " + m_sessionFileName + " not exists.");
+        SetSummary("session file: " + m_sessionFileName + " not exists.");
+        return false;
+    }
+    if (FileExists(m_sessionFileName) && m_sessionFactory && m_sessionFactory->IsSessionFile(m_sessionFileName))
+        files.insert(files.begin(), m_sessionFileName);
+    bool fit = true;
+    for (const auto& file : files) {
+        try {
+            CheckSessionFile(file, *m_sessionFactory);
+        } catch (const EInvalidSessionFile& e) {
+            RunLog().LogError(e.what());
+            if (Summary().empty())
+                SetSummary(e.what());
+            // In a workspace the other files still run; the one that names the logon stops the run.
+            if (workspace.empty() || file == m_sessionFileName)
+                fit = false;
+        }
+    }
+    return fit;
 }
 
 bool TDBConvertCmdLineProcessor::SessionHasSection(const std::string& section) const
@@ -206,15 +364,25 @@ bool TDBConvertCmdLineProcessor::LogonSide(TDBObjectFactory& factory, const char
                                            bool fromArguments)
 {
     TDBLogon& logon = factory.GetLogon();
-    if (fromArguments)
-        return logon.LogonFromParams(Params().Arguments());
-    if (SessionHasSection(section))
-        return logon.LogonFromIni(m_sessionFileName, section);
-    if (std::string(section) == "SourceDB" && m_sourceFactory == m_targetFactory && SessionHasSection("TargetDB"))
-        return logon.LogonFromIni(m_sessionFileName, "TargetDB");
-    RunLog().LogError(failure);
-    SetSummary(failure);
-    return false;
+    bool connected = false;
+    if (fromArguments) {
+        connected = logon.LogonFromParams(Params().Arguments());
+    } else if (SessionHasSection(section)) {
+        connected = logon.LogonFromIni(m_sessionFileName, section);
+    } else if (std::string(section) == "SourceDB" && m_sourceFactory == m_targetFactory &&
+               SessionHasSection("TargetDB")) {
+        connected = logon.LogonFromIni(m_sessionFileName, "TargetDB");
+    } else {
+        RunLog().LogError(failure);
+        SetSummary(failure);
+        return false;
+    }
+    if (!connected) {
+        const std::string text = std::string("Can not logon ") + section + ": the connection is not open after the logon.";
+        RunLog().LogError(text);
+        SetSummary(text);
+    }
+    return connected;
 }
 
 bool TDBConvertCmdLineProcessor::Logon()
@@ -247,14 +415,11 @@ TRunResult TDBConvertCmdLineProcessor::RunWorkspace(const std::string& fileName)
     }
     RunLog().LogInfo(fileName);
     TRunResult result = TRunResult::Success;
-    std::string text = ReadFileBytes(fileName);
-    // Lines are taken as written; only the line end itself (CR LF or LF) is removed.
-    std::vector<std::string> lines = Split(text, '\n');
-    if (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    for (auto& line : lines) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const auto& line : WorkspaceLines(fileName)) {
+        if (StopRequested()) {
+            result = Worse(result, TRunResult::Partly);
+            break;
+        }
         m_sessionFileName = line;
         result = Worse(result, RunSessionFile(line));
     }
@@ -274,6 +439,14 @@ TRunResult TDBConvertCmdLineProcessor::RunSessionFile(const std::string& fileNam
         SetSummary("invalid session file: " + fileName);
         return TRunResult::Failed;
     }
+    try {
+        CheckSessionFile(fileName, *m_sessionFactory);
+    } catch (const EInvalidSessionFile& e) {
+        RunLog().LogError(e.what());
+        if (m_firstFailure.empty())
+            m_firstFailure = e.what();
+        return TRunResult::Failed;
+    }
     auto session = CheckedCast<TConvertSession>(m_sessionFactory->LoadSession(fileName), fileName, "TConvertSession");
     auto outputer = CheckedCast<TOutputer>(m_sessionFactory->NewOutputer(fileName, LogFileName()), fileName,
                                            "TOutputer");
@@ -281,9 +454,25 @@ TRunResult TDBConvertCmdLineProcessor::RunSessionFile(const std::string& fileNam
                                                          "TConvertSessionExecutor");
     executor->SetSession(*session);
     executor->SetOutputer(*outputer);
-    const bool ok = executor->Execute();
+    if (m_signals)
+        m_signals->SetStopAction([&executor] { executor->Stop(); });
+    // A signal that came while the session was loading stops it before its first row.
+    if (StopRequested())
+        executor->Stop();
+    bool ok = false;
+    try {
+        ok = executor->Execute();
+    } catch (...) {
+        if (m_signals)
+            m_signals->SetStopAction({});
+        throw;
+    }
+    if (m_signals)
+        m_signals->SetStopAction({});
     ++m_sessionsRun;
     m_rowsConverted += executor->TotalConverted();
+    if (m_firstFailure.empty())
+        m_firstFailure = executor->FirstFailure();
     if (!ok || executor->ItemsNotRun() > 0)
         return TRunResult::Failed;
     return executor->ItemsFailed() > 0 ? TRunResult::Partly : TRunResult::Success;

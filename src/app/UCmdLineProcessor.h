@@ -11,6 +11,7 @@ namespace corvantis {
 
 class TConvertSessionObjectFactory;
 class TDBObjectFactory;
+class TStopSignals;
 
 // Exit codes of a headless run.
 enum class TRunResult : int { Success = 0, Partly = 1, Failed = 2, LogonFailed = 3 };
@@ -25,6 +26,9 @@ public:
     bool Has(std::string_view name) const;
     // True when any parameter name contains "database" or "server" (any letter case).
     bool NamesLogonServer() const;
+    // "" when every argument is a name=value parameter this program knows; otherwise why not,
+    // with the closest known name for a misspelt one.
+    std::string UnknownParameterText() const;
 
 private:
     std::vector<std::string> m_arguments;
@@ -59,6 +63,8 @@ public:
     // The factories are not owned; source and target may be the same object.
     TDBConvertCmdLineProcessor(std::vector<std::string> arguments, TConvertSessionObjectFactory* sessionFactory,
                                TDBObjectFactory* sourceFactory, TDBObjectFactory* targetFactory);
+    // SIGINT/SIGTERM act on the running session through this (not owned; may be null).
+    void SetStopSignals(TStopSignals* signals) { m_signals = signals; }
 
 protected:
     TRunResult Process() override;
@@ -70,6 +76,10 @@ private:
     TRunResult RunSessionFile(const std::string& fileName);
     TRunResult RunSqlFile(const std::string& fileName, const std::string& target);
     bool SessionHasSection(const std::string& section) const;
+    // Every session file the run names is checked before the logon; false (logged) when one is not fit.
+    bool CheckSessionFiles();
+    std::vector<std::string> WorkspaceLines(const std::string& fileName) const;
+    bool StopRequested() const;
 
     TConvertSessionObjectFactory* m_sessionFactory;
     TDBObjectFactory* m_sourceFactory;
@@ -77,6 +87,8 @@ private:
     std::string m_sessionFileName;
     std::int64_t m_rowsConverted = 0;
     int m_sessionsRun = 0;
+    std::string m_firstFailure;
+    TStopSignals* m_signals = nullptr;   // non-owning
 };
 
 // Reads an SQL script: a byte-order mark decides its encoding, else UTF-8, else Windows-1252.
@@ -84,5 +96,10 @@ std::string ReadScriptFile(const std::string& fileName);
 
 // The usage text printed by --help.
 std::string UsageText();
+
+// The parameter names a headless run takes, lower case.
+const std::vector<std::string>& KnownParameterNames();
+// The known name closest to `name` (fewest single-letter edits).
+std::string ClosestParameterName(const std::string& name);
 
 }  // namespace corvantis

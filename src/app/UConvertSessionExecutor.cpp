@@ -45,7 +45,7 @@ bool TConvertItem::SharedWriter() const { return DestOptions && DestOptions->Mul
 bool TConvertItem::IsFirstItem() const { return !DestOptions || !DestOptions->MultiItem || DestOptions->FirstItem; }
 bool TConvertItem::IsLastItem() const { return !DestOptions || !DestOptions->MultiItem || DestOptions->LastItem; }
 
-void TConvertItem::Prepare()
+void TConvertItem::Prepare(bool writerOpen)
 {
     if (!SourceOptions) {
         // A reader and a writer given directly, without options behind them, are used as they are.
@@ -59,7 +59,7 @@ void TConvertItem::Prepare()
     SourceOptions->PrepareConvert();
     LogDebug("SourceOptions.DataReader");
     Reader = &SourceOptions->GetDataReader();
-    if (!SharedWriter() || IsFirstItem()) {
+    if (!SharedWriter() || !writerOpen || !Writer) {
         LogDebug("DestOptions.PrepareConvert");
         DestOptions->PrepareConvert();
         LogDebug("DestOptions.DataWriter");
@@ -67,11 +67,8 @@ void TConvertItem::Prepare()
     }
     LogDebug("ConfigDataReaderWithConvertRowsSelectOptions");
     m_rowWindow.reset();
+    m_sourceReader = Reader;
     if (RowsSelect && RowsSelect->IsPartRows()) {
-        const long long count = Reader->RecordCount();
-        if (count > 0 && count <= RowsSelect->SkipRows())
-            throw EConvertError("Error: Skip rows (" + std::to_string(RowsSelect->SkipRows()) + ") >= Total rows (" +
-                                std::to_string(count) + ")");
         m_rowWindow = std::make_unique<TPartRowDataReader>(*Reader, RowsSelect->SkipRows() + 1, RowsSelect->LoadRows());
         Reader = m_rowWindow.get();
     }
@@ -90,6 +87,17 @@ void TConvertItem::Prepare()
     LogDebug(Describe(*DestOptions));
     LogDebug(Reader->Describe());
     LogDebug(Writer->Describe());
+}
+
+// The source's row count is known once the reader is open (the sample read before closed it again).
+void TConvertItem::CheckSkipRows() const
+{
+    if (!RowsSelect || !RowsSelect->IsPartRows() || !m_sourceReader)
+        return;
+    const long long count = m_sourceReader->RecordCount();
+    if (count > 0 && count <= RowsSelect->SkipRows())
+        throw EConvertError("Error: Skip rows (" + std::to_string(RowsSelect->SkipRows()) + ") >= Total rows (" +
+                            std::to_string(count) + ")");
 }
 
 void TConvertItem::DoAfterDataReaderOpen()
@@ -115,11 +123,20 @@ TGridDataConverter::~TGridDataConverter() = default;
 
 void TGridDataConverter::Run()
 {
+    m_destinationLost = false;
     try {
         Init();
         StartConvert();
         ConvertRows();
         EndConvert();
+        if (m_item->BadFile.Failed())
+            throw EInOutError(m_item->BadFile.FailureText() + "; " + std::to_string(m_item->BadFile.RowsLost()) +
+                              " rejected rows are not in it (they are counted as not converted).");
+    } catch (const EDestinationLost&) {
+        m_destinationLost = true;
+        FinishWriterAfterFailure();
+        Finalize();
+        throw;
     } catch (...) {
         FinishWriterAfterFailure();
         Finalize();
@@ -130,29 +147,71 @@ void TGridDataConverter::Run()
 
 // A run that failed part-way (a source statement failing mid-read) still sends the rows its writer
 // has gathered and waits for those on their way, so that the counts say what reached the table and
-// nothing is left using the connection behind the next item's back.
+// nothing is left using the connection behind the next item's back. A writer that later items
+// share stays open for them, its rows sent.
 void TGridDataConverter::FinishWriterAfterFailure() noexcept
 {
-    if (!m_writerOpen || (m_item->SharedWriter() && !m_item->IsLastItem()))
+    if (!m_writerOpen)
+        return;
+    try {
+        EndWriter(m_destinationLost || !m_item->SharedWriter() || m_item->IsLastItem());
+    } catch (const std::exception& e) {
+        LogError(std::string("TGridDataConverter: the writer could not finish after the failure: ") + e.what());
+        if (dynamic_cast<const EDestinationLost*>(&e))
+            m_destinationLost = true;
+    }
+    SettleConverted();
+}
+
+void TGridDataConverter::EndWriter(bool close)
+{
+    if (!close) {
+        m_item->Writer->Flush();
+        return;
+    }
+    m_writerOpen = false;
+    m_item->Writer->AfterWork();
+}
+
+void TGridDataConverter::CloseSharedWriter()
+{
+    if (!m_writerOpen || !m_item->Writer)
         return;
     m_writerOpen = false;
     try {
+        AttachListener(*m_item->Writer, this);
         m_item->Writer->AfterWork();
     } catch (const std::exception& e) {
-        LogError(std::string("TGridDataConverter: the writer could not finish after the failure: ") + e.what());
+        LogError(std::string("TGridDataConverter: the shared writer could not finish: ") + e.what());
     }
+    AttachListener(*m_item->Writer, nullptr);
+}
+
+void TGridDataConverter::SettleConverted()
+{
     UpdateConverted();
+    if (!m_item || !m_item->Writer)
+        return;
+    const std::int64_t stored = m_item->Writer->RowsStored();
+    if (stored < 0)
+        return;
+    const std::int64_t converted = stored - m_storedAtStart;
+    if (converted != m_status.Converted)
+        LogError("TGridDataConverter: " + std::to_string(m_status.Converted) + " rows were counted as converted, " +
+                 std::to_string(converted) + " reached the destination; the count says the latter.");
+    m_status.Converted = converted;
 }
 
 void TGridDataConverter::Init()
 {
-    m_item->Prepare();
+    m_item->Prepare(m_writerOpen);
     m_errorLimit = m_item->Misc ? m_item->Misc->ErrorsToAllow() : 0;
     m_status.SourceText = m_item->Reader->SourceText();
     m_status.TargetText = m_item->Writer->TargetText();
     AttachListener(*m_item->Writer, this);
     LogDebug("TGridDataConverter.Init DataReader.Open");
     m_item->Reader->Open();
+    m_item->CheckSkipRows();
     m_item->DoAfterDataReaderOpen();
     LogDebug("TGridDataConverter.Init BadFileCreator.StartCreate");
     m_item->BadFile.StartCreate();
@@ -168,11 +227,12 @@ void TGridDataConverter::StartConvert()
         m_status.Total = m_item->Reader->RecordCount();
         LogDebug("CalcTotalRows: " + std::to_string(m_status.Total));
         m_status.Start();
-        if (!m_item->SharedWriter() || m_item->IsFirstItem()) {
+        if (!m_writerOpen) {
             LogDebug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
             m_item->Writer->BeforeWork();
         }
         m_writerOpen = true;
+        m_storedAtStart = std::max<std::int64_t>(0, m_item->Writer->RowsStored());
         LogDebug("TGridDataConverter.StartConvert DataReader.GotoIndex");
         // An unknown count (-1) still positions, so that a row window skips its first rows.
         if (!m_item->Reader->IsCountUnknown() && m_status.Total != 0)
@@ -211,7 +271,7 @@ void TGridDataConverter::UpdateConverted()
 
 bool TGridDataConverter::ShouldStop()
 {
-    if (m_stopped)
+    if (m_stopped || m_item->BadFile.Failed())
         return true;
     if (m_errorLimit > 0 && m_status.ErrorCount > m_errorLimit) {
         m_status.Message = "Maxinum error count (" + std::to_string(m_errorLimit) + ") exceeded. ";
@@ -249,13 +309,15 @@ void TGridDataConverter::ConvertOneRecord()
         } catch (const std::exception& e) {
             LogDebug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" + std::to_string(i) + ")");
             CountRowError("Set Value Error, at " + reader.PositionText() + ", Col: " + std::to_string(i) + " [" +
-                              reader.FieldName(i) + "]" + ", Value: " + std::string(value),
-                          e.what(), true);
+                              reader.FieldName(i) + "]" + ", Value: " + LogExcerpt(value),
+                          LogExcerpt(e.what(), kLogStatementLimit), true);
             return;
         }
     }
     try {
         writer.Write();
+    } catch (const EDestinationLost&) {
+        throw;   // the row and the others not committed were reported by the writer
     } catch (const std::exception& e) {
         ++m_writeErrors;
         if (m_writeErrors < kLoggedWriteErrors)
@@ -265,18 +327,20 @@ void TGridDataConverter::ConvertOneRecord()
         std::string text = "Write Data Error, at: " + reader.PositionText() + std::string(kCrLf);
         for (int j = 0; j < m_columnCount; ++j) {
             const std::string columnValue = Trim(reader.FieldValue(j));
-            text += "Col: " + std::to_string(j) + "  Value: " + columnValue + "  Length: " +
+            text += "Col: " + std::to_string(j) + "  Value: " + LogExcerpt(columnValue) + "  Length: " +
                     std::to_string(columnValue.size()) + std::string(kCrLf);
         }
-        CountRowError(text, e.what(), true);
+        CountRowError(text, LogExcerpt(e.what(), kLogStatementLimit), true);
     }
 }
 
 void TGridDataConverter::CountRowError(const std::string& text, const std::string& message, bool toBadFile)
 {
     ++m_status.ErrorCount;
-    if (toBadFile)
+    if (toBadFile) {
         m_item->BadFile.WriteRow();
+        AfterBadFileWrite();
+    }
     m_status.ErrorText = text + std::string(kCrLf) + message;
     m_status.RaiseError();
     if (m_status.ErrorCount <= kLoggedRowErrors)
@@ -287,19 +351,38 @@ void TGridDataConverter::RowFailed(const TRowFailure& failure)
 {
     ++m_status.ErrorCount;
     ++m_lateFailures;
-    m_item->BadFile.WriteValues(failure.values);
+    m_item->BadFile.WriteValues(failure.values, failure.nulls);
+    AfterBadFileWrite();
     std::string text = "Write Data Error, at:  Row " + std::to_string(failure.rowIndex + 1) + std::string(kCrLf);
     for (std::size_t j = 0; j < failure.values.size(); ++j) {
         const bool isNull = j < failure.nulls.size() && failure.nulls[j];
         const std::string value = isNull ? std::string() : Trim(failure.values[j]);
-        text += "Col: " + std::to_string(j) + "  Value: " + (isNull ? std::string("NULL") : value) +
+        text += "Col: " + std::to_string(j) + "  Value: " + (isNull ? std::string("NULL") : LogExcerpt(value)) +
                 "  Length: " + std::to_string(value.size()) + std::string(kCrLf);
     }
-    m_status.ErrorText = text + std::string(kCrLf) + failure.message;
+    const std::string message = LogExcerpt(failure.message, kLogStatementLimit);
+    m_status.ErrorText = text + std::string(kCrLf) + message;
     m_status.RaiseError();
     if (m_status.ErrorCount <= kLoggedRowErrors)
-        LogError(failure.message);
+        LogError(message);
     UpdateConverted();
+}
+
+void TGridDataConverter::WriteNotice(const std::string& text)
+{
+    m_status.Message = text;
+    m_status.RaiseMessage();
+}
+
+// Says once where the rejected rows go; a file that cannot be written stops the item (ShouldStop)
+// and fails it (Run).
+void TGridDataConverter::AfterBadFileWrite()
+{
+    TBadFileCreator& badFile = m_item->BadFile;
+    if (badFile.TakeOpened()) {
+        m_status.Message = "Rejected rows are written to " + badFile.FilePath();
+        m_status.RaiseMessage();
+    }
 }
 
 void TGridDataConverter::RowsSkipped(std::int64_t count)
@@ -318,18 +401,20 @@ void TGridDataConverter::ReportException(const std::string& message)
 
 void TGridDataConverter::EndConvert()
 {
-    if (!m_item->SharedWriter() || m_item->IsLastItem()) {
-        LogDebug("TGridDataConverter.EndConvert DataWriter.AfterWork");
-        m_writerOpen = false;
-        try {
-            m_item->Writer->AfterWork();
-        } catch (const std::exception& e) {
-            ReportException(e.what());
-            UpdateConverted();
-            return;
-        }
+    // A shared writer is ended by the last item, or by the item that was stopped; the items before
+    // send their rows, so that each item's counts are its own.
+    const bool close = !m_item->SharedWriter() || m_item->IsLastItem() || m_stopped;
+    LogDebug(close ? "TGridDataConverter.EndConvert DataWriter.AfterWork" : "TGridDataConverter.EndConvert DataWriter.Flush");
+    try {
+        EndWriter(close);
+    } catch (const EDestinationLost&) {
+        throw;
+    } catch (const std::exception& e) {
+        ReportException(e.what());
+        SettleConverted();
+        throw;
     }
-    UpdateConverted();   // rows of the last group may have failed or been skipped in AfterWork
+    SettleConverted();   // rows of the last group may have failed or been skipped in AfterWork
     LogDebug("TGridDataConverter.EndConvert Done");
     if (m_item->BadFile.RowsWritten())
         ReportException("Please see the Bad File: " + m_item->BadFile.FilePath() + ".");
@@ -408,6 +493,8 @@ bool TConvertSessionExecutor::Execute()
 
 void TConvertSessionExecutor::ReportFailure(const std::string& place, const std::string& message)
 {
+    if (m_firstFailure.empty())
+        m_firstFailure = message;
     Output("Convert Failed");
     Output("ConvertSessionExecutor.Convert " + place + " Exception");
     Output(message);
@@ -420,6 +507,7 @@ void TConvertSessionExecutor::ReportFailure(const std::string& place, const std:
 
 void TConvertSessionExecutor::RunItems()
 {
+    m_firstFailure.clear();
     m_attempted = 0;
     m_notRun = 0;
     m_totalConverted = 0;
@@ -461,6 +549,15 @@ void TConvertSessionExecutor::RunItems()
                 m_failedItems.push_back(itemName);
                 ++m_notRun;
                 ran = false;
+                // Rows that reached the table before the failure are counted and told, so that a
+                // run again can tell what happened (an Append would add them a second time).
+                const std::int64_t written = m_converter->Status().Converted;
+                m_totalConverted += written;
+                if (written > 0)
+                    Output(std::to_string(written) + " rows of this item were written to the destination before it "
+                           "failed.");
+                if (m_firstFailure.empty())
+                    m_firstFailure = e.what();
             }
         }
         try {
@@ -470,8 +567,15 @@ void TConvertSessionExecutor::RunItems()
             std::snprintf(text, sizeof text, "ConvertSession.AfterConvertOne(%d): ", i);
             LogDebug(text + std::string(e.what()));
         }
-        if (!ran)
+        if (!ran) {
+            if (m_converter->DestinationLost()) {
+                if (i + 1 < m_itemCount)
+                    Output("The destination connection is lost: the remaining " + std::to_string(m_itemCount - i - 1) +
+                           " " + ItemsWord() + " are not run.");
+                break;
+            }
             continue;
+        }
         const TConvertStatus& status = m_converter->Status();
         const std::int64_t converted = m_item.DestOptions->TransfersData() ? status.Converted : 0;
         m_totalConverted += converted;
@@ -484,6 +588,8 @@ void TConvertSessionExecutor::RunItems()
             m_batchOutputer->SetTarget(m_item.DestOptions->GetDestCaption());
         }
     }
+    // A writer the items share and that no item ended (the last one did not get to it) ends here.
+    m_converter->CloseSharedWriter();
     // The log belongs to the thread that runs the items: the stop is told here, not by Stop.
     if (m_stopped.load())
         Output("Stopped");

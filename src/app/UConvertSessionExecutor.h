@@ -1,6 +1,7 @@
 // Runs a conversion session: every item's rows from reader to writer, counted, with rejected rows kept.
 #pragma once
 
+#include "base/URttiUtil.h"
 #include "engine/UBadFileCreator.h"
 #include "engine/UConvertStatus.h"
 #include "engine/UWriteStrategies.h"
@@ -38,15 +39,20 @@ public:
     TBadFileCreator BadFile;
     bool MultiItem = false;
 
-    // Reader and writer ready for the run, in the fixed order of its log lines.
-    void Prepare();
+    // Reader and writer ready for the run, in the fixed order of its log lines. A writer that the
+    // items share is prepared by the first item that gets this far (writerOpen false), not
+    // necessarily item 0, and kept by the others.
+    void Prepare(bool writerOpen = false);
     void DoAfterDataReaderOpen();
+    // After the reader has opened: a row window that starts beyond the source's last row is refused.
+    void CheckSkipRows() const;
     bool SharedWriter() const;
     bool IsFirstItem() const;
     bool IsLastItem() const;
 
 private:
     std::unique_ptr<TPartRowDataReader> m_rowWindow;
+    TDataReader* m_sourceReader = nullptr;   // non-owning: the reader under the row window
 };
 
 // The row loop of one item.
@@ -72,6 +78,12 @@ public:
 
     void RowFailed(const TRowFailure& failure) override;
     void RowsSkipped(std::int64_t count) override;
+    void WriteNotice(const std::string& text) override;
+
+    // The destination connection was lost for good during the last item: nothing more can be written.
+    bool DestinationLost() const { return m_destinationLost; }
+    // Ends a writer that the items share and that is still open (the last item did not get to it).
+    void CloseSharedWriter();
 
 private:
     void Init();
@@ -84,7 +96,12 @@ private:
     void CountRowError(const std::string& text, const std::string& message, bool toBadFile);
     void ReportException(const std::string& message);
     void UpdateConverted();
+    // The item's count from the rows the writer says reached the destination, where it can tell.
+    void SettleConverted();
+    // Ends the writer (or, for a shared writer that later items still use, sends its rows).
+    void EndWriter(bool close);
     void FinishWriterAfterFailure() noexcept;
+    void AfterBadFileWrite();
 
     TConvertItem* m_item = nullptr;
     TConvertStatus m_status;
@@ -95,6 +112,8 @@ private:
     std::int64_t m_writeErrors = 0;
     std::vector<std::string> m_scratch;   // per column: the text of a value the reader had to build
     bool m_writerOpen = false;            // BeforeWork ran (here or for an earlier item), AfterWork not yet
+    bool m_destinationLost = false;
+    std::int64_t m_storedAtStart = 0;     // the writer's stored rows when this item started
     std::int64_t m_lateFailures = 0;
     std::string m_stepName;
     int m_columnCount = 0;
@@ -127,6 +146,8 @@ public:
     int ItemsNotRun() const { return m_notRun; }
     std::int64_t TotalConverted() const { return m_totalConverted; }
     const std::vector<std::string>& FailedItems() const { return m_failedItems; }
+    // The message of the first item that failed ("" when none did), for a run's summary.
+    const std::string& FirstFailure() const { return m_firstFailure; }
 
 private:
     void RunItems();
@@ -146,6 +167,7 @@ private:
     int m_notRun = 0;
     std::int64_t m_totalConverted = 0;
     std::vector<std::string> m_failedItems;
+    std::string m_firstFailure;
 };
 
 }  // namespace corvantis

@@ -7,4 +7,6 @@ target_sources(corvantis_core PRIVATE
   src/app/UDestTableCreation.cpp src/app/UDestTableCreation.h
   src/app/UMruList.cpp src/app/UMruList.h
   src/app/UProgramSettings.cpp src/app/UProgramSettings.h
+  src/app/USessionFileCheck.cpp src/app/USessionFileCheck.h
+  src/app/UStopSignals.cpp src/app/UStopSignals.h
 )

@@ -8,6 +8,8 @@
 namespace corvantis {
 
 namespace {
+constexpr long long kMaxSeconds = 31 * 24 * 3600;
+
 std::optional<TAppConfig>& ProcessConfig()
 {
     static std::optional<TAppConfig> config;
@@ -32,6 +34,20 @@ TAppConfig LoadAppConfig(const std::string& fileName)
     config.passwordPassphrase = ini.ReadString("Security", "PasswordPassphrase", config.passwordPassphrase);
     config.legacyNullDates = ini.ReadBool("DBImport", "LegacyNullDates", false);
     config.mysqlWriteMode = ini.ReadString("DBImport", "MysqlWriteMode", "");
+    // A value that is no positive number keeps its default.
+    const auto seconds = [&ini](const char* key, int& value) {
+        const long long read = ini.ReadInteger("Connection", key, value);
+        if (read > 0 && read <= kMaxSeconds)
+            value = static_cast<int>(read);
+    };
+    TConnectionSettings& connection = config.connection;
+    seconds("ConnectTimeout", connection.connectTimeout);
+    seconds("KeepAliveIdle", connection.keepAliveIdle);
+    seconds("KeepAliveInterval", connection.keepAliveInterval);
+    seconds("KeepAliveCount", connection.keepAliveCount);
+    seconds("ReadTimeout", connection.readTimeout);
+    seconds("WriteTimeout", connection.writeTimeout);
+    seconds("ReconnectWait", connection.reconnectWait);
     return config;
 }
 

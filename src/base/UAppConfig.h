@@ -8,12 +8,25 @@ namespace corvantis {
 inline constexpr int kDefaultReadBuffer = 50;
 inline constexpr int kMaxReadBuffer = 65535;
 
+// [Connection]: how long a client waits for a server and how it notices a dead one, in seconds.
+// The defaults leave room for a slow server and a big bulk load.
+struct TConnectionSettings {
+    int connectTimeout = 20;       // ConnectTimeout: TCP connect and logon, both servers
+    int keepAliveIdle = 60;        // KeepAliveIdle: silence before the first TCP keepalive probe
+    int keepAliveInterval = 10;    // KeepAliveInterval: between probes
+    int keepAliveCount = 6;        // KeepAliveCount: unanswered probes that end the connection
+    int readTimeout = 3600;        // ReadTimeout: MySQL, the longest wait for a statement's answer
+    int writeTimeout = 3600;       // WriteTimeout: MySQL, the longest wait to send a statement
+    int reconnectWait = 30;        // ReconnectWait: how long a lost destination is tried again
+};
+
 struct TAppConfig {
     std::string defaultFieldType;            // [DBImport] DefaultFieldType
     long long readBuffer = kDefaultReadBuffer;   // [DBRead] ReadBuffer, else [Unload] ReadBuffer
     std::string passwordPassphrase = "80716";   // [Security] PasswordPassphrase
     bool legacyNullDates = false;            // [DBImport] LegacyNullDates
     std::string mysqlWriteMode;              // [DBImport] MysqlWriteMode ("" or "loader")
+    TConnectionSettings connection;          // [Connection]
 
     // Rows per fetch for a new reader: ReadBuffer, replaced by 50 outside 1..65535.
     int ReaderReadBuffer() const;

@@ -4,10 +4,13 @@
 #include "base/UStrUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace corvantis {
 
@@ -20,6 +23,7 @@ std::mutex& AppendLock()
 }
 
 TMemoryLogAppender* g_errorLog = nullptr;
+constexpr mode_t kLogFileMode = 0600;
 
 }  // namespace
 
@@ -58,11 +62,19 @@ void AppendLine(const std::string& fileName, std::string_view text)
     line.append(kCrLf);
 
     std::lock_guard guard(AppendLock());
-    std::FILE* file = std::fopen(fileName.c_str(), "ab");
-    if (!file)
+    // Logs hold table data: a new log file is readable by its owner only.
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kLogFileMode);
+    if (fd < 0)
         throw EInOutError("Cannot open file \"" + fileName + "\"");
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    const bool closed = std::fclose(file) == 0;
+    bool written = true;
+    for (std::size_t done = 0; done < line.size() && written;) {
+        const ssize_t count = ::write(fd, line.data() + done, line.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        done += written ? static_cast<std::size_t>(count) : 0;
+    }
+    const bool closed = ::close(fd) == 0;
     if (!written || !closed)
         throw EInOutError("Cannot write file \"" + fileName + "\"");
 }

@@ -20,7 +20,7 @@ std::string LogTimeStamp();
 
 // Appends "[" + time stamp + "] " + text + CR LF to fileName, opening and closing the file
 // for every line under one process-wide lock. An empty file name writes nothing; a file
-// that cannot be opened or written raises EInOutError.
+// that cannot be opened or written raises EInOutError. A new file is created with mode 0600.
 void AppendLine(const std::string& fileName, std::string_view text);
 
 class TLogAppender {

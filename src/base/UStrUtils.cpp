@@ -115,4 +115,15 @@ bool TryParseInt(std::string_view text, long long& value)
     return error == std::errc() && end == last && first != last;
 }
 
+std::string LogExcerpt(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    std::size_t cut = limit;
+    // Back off to the first byte of a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace corvantis

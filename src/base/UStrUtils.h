@@ -22,4 +22,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Strict decimal integer; false on anything else (blanks allowed around it).
 bool TryParseInt(std::string_view text, long long& value);
 
+// Values and statements in log lines: longer texts are cut (never inside a UTF-8 character) and
+// end in "... (<n> bytes)", so that one large value cannot flood a log.
+inline constexpr std::size_t kLogValueLimit = 200;
+inline constexpr std::size_t kLogStatementLimit = 1000;
+std::string LogExcerpt(std::string_view text, std::size_t limit = kLogValueLimit);
+
 }  // namespace corvantis

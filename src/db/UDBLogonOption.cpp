@@ -355,11 +355,16 @@ std::string TDBLogonOption::GetDescription() const
 
 int TDBLogonOption::PortNumber(int defaultPort) const
 {
-    long long port = 0;
-    if (!TryParseInt(m_port, port) || port < 0 || port > 65535)
+    constexpr long long kMaxPort = 65535;
+    if (Trim(m_port).empty())
         return defaultPort;
+    long long port = 0;
+    if (!TryParseInt(m_port, port) || port < 1 || port > kMaxPort)
+        throw EConvertError("Port \"" + m_port + "\" is not a port number (1 to 65535).");
     return static_cast<int>(port);
 }
+
+std::string TDBLogonOption::PasswordEnvironmentName() const { return "CORVANTIS_" + UpperCase(ParamPrefix()) + "_PASSWORD"; }
 
 void TDBLogonOption::AssignFieldsFromConnection(const TUniConnection& connection)
 {

@@ -128,6 +128,9 @@ public:
     virtual void Init(TUniConnection& connection);
     // Right after a headless logon; never fails.
     virtual void AfterConnect(TUniConnection& connection);
+    // The name of the environment variable that may hold this side's password for a headless
+    // logon: CORVANTIS_POSTGRES_PASSWORD, CORVANTIS_MYSQL_PASSWORD.
+    std::string PasswordEnvironmentName() const;
     // "user@server:port:database" from the connection's settings, empty parts left out.
     virtual std::string GetConnectionName(const TUniConnection& connection) const;
 
@@ -136,7 +139,8 @@ protected:
     virtual std::string ParamPrefix() const = 0;
     virtual std::string DefaultPort() const = 0;
     std::string ParamsText(std::string_view password) const;
-    // The connection's port, or defaultPort when Port is not a valid integer.
+    // The port as a number: defaultPort when none is given; a text that is no port from 1 to 65535
+    // raises EConvertError naming it (it never silently becomes the default).
     int PortNumber(int defaultPort) const;
     void AssignFieldsFromConnection(const TUniConnection& connection);
 

@@ -17,9 +17,9 @@ long long ReadMaxAllowedPacket(TUniConnection& connection)
 {
     try {
         TUniQuery query(&connection);
-        query.SetSQL("SHOW VARIABLES LIKE '%max_allowed_packet%'");
+        query.SetSQL("SELECT @@global.max_allowed_packet");
         query.Open();
-        return query.Eof() ? 0 : query.Field(1).AsLargeInt();
+        return query.Eof() ? 0 : query.Field(0).AsLargeInt();
     } catch (const std::exception&) {
         return 0;
     }
@@ -50,26 +50,13 @@ void TMysqlDBLogonOption::AssignFrom(const TUniConnection& connection, const TSS
         SetPort(std::to_string(SSHTunnelDestinationPort(sshConnection)));
 }
 
+// The server's packet limit is only read and logged: a copy tool changes no global server setting.
+// A row too large for it fails on its own with a message that names the setting.
 void TMysqlDBLogonOption::AfterConnect(TUniConnection& connection)
 {
-    try {
-        if (!connection.Connected())
-            return;
-        const long long current = ReadMaxAllowedPacket(connection);
-        if (current < kWantedMaxAllowedPacket) {
-            try {
-                connection.ExecSQL("set global max_allowed_packet = " + std::to_string(kWantedMaxAllowedPacket));
-                LogDebug("set max_allowed_packet to " + std::to_string(kWantedMaxAllowedPacket));
-            } catch (const std::exception& error) {
-                LogDebug("max_allowed_packet system value: " + std::to_string(current));
-                LogDebug(std::string("max_allowed_packet set exception: ") + error.what());
-            }
-        }
-        connection.Disconnect();
-        connection.Connect();
-    } catch (const std::exception& error) {
-        LogError(std::string("TMysqlDBLogonOption.AfterConnect ") + error.what());
-    }
+    if (!connection.Connected())
+        return;
+    LogDebug("max_allowed_packet system value: " + std::to_string(ReadMaxAllowedPacket(connection)));
 }
 
 std::string TMysqlDBLogonOption::GetConnectionName(const TUniConnection& connection) const

@@ -7,14 +7,11 @@ namespace corvantis {
 
 class TMysqlDBLogonOption : public TDBLogonOption {
 public:
-    // The packet size AfterConnect asks the server for (500 MiB).
-    static constexpr long long kWantedMaxAllowedPacket = 524288000;
-
     std::string GetDBTypeName() const override { return "Mysql"; }
     void AssignFromConnection(const TUniConnection& connection) override;
     void AssignToConnection(TUniConnection& connection) const override;
     void AssignFrom(const TUniConnection& connection, const TSSHConnection* sshConnection) override;
-    // Raises max_allowed_packet when it is smaller, then reconnects so the session gets it.
+    // Logs the server's max_allowed_packet; changes nothing on the server.
     void AfterConnect(TUniConnection& connection) override;
     // "SSH user@sshhost:port:database" while tunnelling.
     std::string GetConnectionName(const TUniConnection& connection) const override;

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace corvantis {
 
@@ -229,7 +232,7 @@ TUniConnection& TUniConnection::operator=(TUniConnection&& other) noexcept
         m_password = std::move(other.m_password);
         m_database = std::move(other.m_database);
         m_loginPrompt = other.m_loginPrompt;
-        m_connectTimeout = other.m_connectTimeout;
+        m_limits = other.m_limits;
         m_specificOptions = std::move(other.m_specificOptions);
         m_impl = std::move(other.m_impl);
     }
@@ -253,10 +256,31 @@ void TUniConnection::SetProviderName(std::string providerName)
 
 namespace {
 
+std::string PositiveText(int seconds) { return seconds > 0 ? std::to_string(seconds) : std::string(); }
+
+// TCP keepalives on a connected socket, so that a peer that vanished without a word (host down,
+// network cut) ends the connection instead of leaving a read waiting for ever.
+void SetSocketKeepAlive(int socket, const TConnectionLimits& limits)
+{
+    if (socket < 0 || limits.keepAliveIdle <= 0)
+        return;
+    const int on = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &limits.keepAliveIdle, sizeof limits.keepAliveIdle);
+    if (limits.keepAliveInterval > 0)
+        ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &limits.keepAliveInterval, sizeof limits.keepAliveInterval);
+    if (limits.keepAliveCount > 0)
+        ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &limits.keepAliveCount, sizeof limits.keepAliveCount);
+}
+
 void ConnectPostgres(TUniConnection& c, TUniConnection::TImpl& impl)
 {
+    const TConnectionLimits& limits = c.Limits();
     const std::string port = std::to_string(c.Port() > 0 ? c.Port() : kPgDefaultPort);
-    const std::string timeout = std::to_string(c.ConnectTimeout());
+    const std::string timeout = PositiveText(limits.connectTimeout);
+    const std::string keepAliveIdle = PositiveText(limits.keepAliveIdle);
+    const std::string keepAliveInterval = PositiveText(limits.keepAliveInterval);
+    const std::string keepAliveCount = PositiveText(limits.keepAliveCount);
     std::vector<const char*> keys;
     std::vector<const char*> values;
     auto add = [&](const char* key, const std::string& value) {
@@ -270,8 +294,14 @@ void ConnectPostgres(TUniConnection& c, TUniConnection::TImpl& impl)
     add("user", c.Username());
     add("password", c.Password());
     add("dbname", c.Database());
-    if (c.ConnectTimeout() > 0)
-        add("connect_timeout", timeout);
+    add("connect_timeout", timeout);
+    if (!keepAliveIdle.empty()) {
+        static const std::string kOn = "1";
+        add("keepalives", kOn);
+        add("keepalives_idle", keepAliveIdle);
+        add("keepalives_interval", keepAliveInterval);
+        add("keepalives_count", keepAliveCount);
+    }
     static const std::string kEncoding = "UTF8", kOptions = kPgOptions, kApplication = "Corvantis";
     add("client_encoding", kEncoding);
     add("options", kOptions);
@@ -303,10 +333,18 @@ void ConnectMysql(TUniConnection& c, TUniConnection::TImpl& impl)
     // answers every such request, so no file is ever read from disk for the server.
     const unsigned int localInfile = 1;
     mysql_optionsv(conn.get(), MYSQL_OPT_LOCAL_INFILE, &localInfile);
-    if (c.ConnectTimeout() > 0) {
-        const unsigned int timeout = static_cast<unsigned>(c.ConnectTimeout());
-        mysql_optionsv(conn.get(), MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    }
+    // The connect timeout also bounds the wait for the server's greeting, so a port that answers
+    // with another protocol (or not at all) ends the logon instead of hanging.
+    const TConnectionLimits& limits = c.Limits();
+    const auto option = [&conn](mysql_option which, int seconds) {
+        if (seconds <= 0)
+            return;
+        const unsigned int value = static_cast<unsigned>(seconds);
+        mysql_optionsv(conn.get(), which, &value);
+    };
+    option(MYSQL_OPT_CONNECT_TIMEOUT, limits.connectTimeout);
+    option(MYSQL_OPT_READ_TIMEOUT, limits.readTimeout);
+    option(MYSQL_OPT_WRITE_TIMEOUT, limits.writeTimeout);
     impl.infile = TMyInfileState{};
     mysql_set_local_infile_handler(conn.get(), InfileInit, InfileRead, InfileEnd, InfileError, &impl.infile);
     const auto orNull = [](const std::string& text) { return text.empty() ? nullptr : text.c_str(); };
@@ -314,6 +352,7 @@ void ConnectMysql(TUniConnection& c, TUniConnection::TImpl& impl)
                            orNull(c.Database()), static_cast<unsigned>(c.Port() > 0 ? c.Port() : kMyDefaultPort),
                            nullptr, 0) == nullptr)
         ThrowMyError(conn.get());
+    SetSocketKeepAlive(static_cast<int>(mysql_get_socket(conn.get())), limits);
     impl.my = std::move(conn);
 }
 
@@ -641,7 +680,7 @@ TUniConnection ConnectSibling(const TUniConnection& connection)
     sibling.SetUsername(connection.Username());
     sibling.SetPassword(connection.Password());
     sibling.SetDatabase(connection.Database());
-    sibling.SetConnectTimeout(connection.ConnectTimeout());
+    sibling.SetLimits(connection.Limits());
     sibling.SpecificOptions() = connection.SpecificOptions();
     sibling.Impl().sessionOptions = connection.Impl().sessionOptions;
     sibling.Connect();

@@ -60,6 +60,18 @@ private:
 
 enum class TIsolationLevel { Default, ReadCommitted, RepeatableRead, Serializable };
 
+// How long the client waits for the server and how it notices a dead one, in seconds; 0 leaves
+// the client library's own default. Keepalives are TCP keepalive probes on the connection's
+// socket (PostgreSQL: the keepalives_* connection parameters; MySQL: set on the socket).
+struct TConnectionLimits {
+    int connectTimeout = 20;      // TCP connect and logon handshake
+    int keepAliveIdle = 60;
+    int keepAliveInterval = 10;
+    int keepAliveCount = 6;
+    int readTimeout = 3600;       // MySQL: waiting for a statement's answer
+    int writeTimeout = 3600;      // MySQL: sending a statement
+};
+
 // One connection to one server. Copy is deleted, move is allowed; destruction disconnects.
 //
 // PostgreSQL: PQconnectdbParams with host, port, user, password, dbname, client_encoding=UTF8,
@@ -102,8 +114,10 @@ public:
     bool LoginPrompt() const { return m_loginPrompt; }
     void SetLoginPrompt(bool loginPrompt) { m_loginPrompt = loginPrompt; }
     // Seconds; 0 means the client library's default.
-    int ConnectTimeout() const { return m_connectTimeout; }
-    void SetConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    int ConnectTimeout() const { return m_limits.connectTimeout; }
+    void SetConnectTimeout(int seconds) { m_limits.connectTimeout = seconds; }
+    const TConnectionLimits& Limits() const { return m_limits; }
+    void SetLimits(const TConnectionLimits& limits) { m_limits = limits; }
     TUniSpecificOptions& SpecificOptions() { return m_specificOptions; }
     const TUniSpecificOptions& SpecificOptions() const { return m_specificOptions; }
 
@@ -157,7 +171,7 @@ private:
     std::string m_password;
     std::string m_database;
     bool m_loginPrompt = false;
-    int m_connectTimeout = 0;
+    TConnectionLimits m_limits;
     TUniSpecificOptions m_specificOptions;
     std::unique_ptr<TImpl> m_impl;
 };

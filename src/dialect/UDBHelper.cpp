@@ -87,6 +87,33 @@ void TDBHelper::BindBoolean(TUniParam& param, bool value) const { param.SetAsLar
 
 bool TDBHelper::StatementErrorAbortsTransaction() const { return false; }
 
+bool TDBHelper::IsConnectionLost(const std::exception& /*error*/, const TUniConnection& connection) const
+{
+    return !connection.Connected();
+}
+
+bool TDBHelper::IsTransactionRolledBack(const std::exception& /*error*/) const { return false; }
+
+std::int64_t TDBHelper::MaxStatementBytes(TUniConnection& /*connection*/) const { return 0; }
+
+std::string TDBHelper::StatementTooLargeMessage(std::int64_t bytes, std::int64_t limit) const
+{
+    return "The row takes " + std::to_string(bytes) + " bytes, more than the " + std::to_string(limit) +
+           " bytes the server takes in one statement.";
+}
+
+bool TDBHelper::IsTransactionalTable(TUniConnection& /*connection*/, const std::string& /*schema*/,
+                                     const std::string& /*table*/) const
+{
+    return true;
+}
+
+bool TDBHelper::HasUniqueKey(TUniConnection& /*connection*/, const std::string& /*schema*/,
+                             const std::string& /*table*/) const
+{
+    return true;
+}
+
 std::string TDBHelper::ParamExpression(const std::string& paramName, const std::string& /*typeText*/) const
 {
     return ":" + paramName;

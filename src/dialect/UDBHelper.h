@@ -71,6 +71,25 @@ public:
     // A failing statement spoils the rest of the open transaction unless a savepoint guards it.
     virtual bool StatementErrorAbortsTransaction() const;
 
+    // Faults of the destination connection while rows are written.
+    // The connection is gone (server down or restarted, session killed, network cut): nothing more
+    // can be sent on it, and what was not committed is not in the table. The base answer asks the
+    // connection whether it is still open.
+    virtual bool IsConnectionLost(const std::exception& error, const TUniConnection& connection) const;
+    // The server undid the whole open transaction (a deadlock), not only the failing statement.
+    virtual bool IsTransactionRolledBack(const std::exception& error) const;
+    // The most bytes one statement (with its values) may carry to this server; 0 for no limit the
+    // program needs to mind. Read from the open connection; 0 when it cannot be read.
+    virtual std::int64_t MaxStatementBytes(TUniConnection& connection) const;
+    // Why a row of `bytes` bytes is not sent to a server that takes `limit`, naming the setting.
+    virtual std::string StatementTooLargeMessage(std::int64_t bytes, std::int64_t limit) const;
+    // Whether the table's rows are written in transactions (false for table kinds that keep every
+    // statement's rows at once, whatever follows). Empty schema: the connection's database.
+    virtual bool IsTransactionalTable(TUniConnection& connection, const std::string& schema,
+                                      const std::string& table) const;
+    // Whether the table has a primary or unique key.
+    virtual bool HasUniqueKey(TUniConnection& connection, const std::string& schema, const std::string& table) const;
+
     // Escapes through the client library of an open connection (which knows the session's
     // character set and quoting rules); without one, EscapeString's rule applies.
     std::string EscapeStringWith(const TUniConnection* connection, const std::string& text) const;

@@ -3,6 +3,9 @@
 #include "base/UErrors.h"
 #include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+
+#include <algorithm>
 
 namespace corvantis {
 
@@ -17,6 +20,14 @@ constexpr const char* kStrictSqlMode =
     "STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION,NO_AUTO_VALUE_ON_ZERO";
 constexpr unsigned kDuplicateEntry = 1062;
 constexpr unsigned kTableAccessDenied = 1142;
+constexpr unsigned kLockDeadlock = 1213;
+// The connection is gone: server shutdown, a packet too large for the server (which then closes
+// the connection), network read/write failures, the session killed; and the client's own
+// "cannot connect", "server has gone away" and "lost connection" errors.
+constexpr unsigned kConnectionLostCodes[] = {1053, 1152, 1153, 1154, 1155, 1156, 1157, 1158, 1159, 1160, 1161,
+                                            1927, 4031, 2002, 2003, 2006, 2013, 2055};
+// The server's own bytes around a statement in its packet.
+constexpr std::int64_t kPacketOverhead = 1024;
 
 unsigned ServerErrorCode(const std::exception& error)
 {
@@ -130,6 +141,69 @@ bool TMysqlDBHelper::IsSkipDuplicatesRefused(const std::exception& error) const
 bool TMysqlDBHelper::IsDuplicateKeyError(const std::exception& error) const
 {
     return ServerErrorCode(error) == kDuplicateEntry;
+}
+
+bool TMysqlDBHelper::IsConnectionLost(const std::exception& error, const TUniConnection& connection) const
+{
+    const unsigned code = ServerErrorCode(error);
+    return std::find(std::begin(kConnectionLostCodes), std::end(kConnectionLostCodes), code) !=
+               std::end(kConnectionLostCodes) ||
+           TDBHelper::IsConnectionLost(error, connection);
+}
+
+bool TMysqlDBHelper::IsTransactionRolledBack(const std::exception& error) const
+{
+    return ServerErrorCode(error) == kLockDeadlock;
+}
+
+// The session's max_allowed_packet: the server drops the connection on a longer statement.
+std::int64_t TMysqlDBHelper::MaxStatementBytes(TUniConnection& connection) const
+{
+    try {
+        TUniQuery query(&connection);
+        query.SetSQL("SELECT @@session.max_allowed_packet");
+        query.Open();
+        const std::int64_t limit = query.Eof() ? 0 : query.Field(0).AsLargeInt();
+        return limit > kPacketOverhead ? limit - kPacketOverhead : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string TMysqlDBHelper::StatementTooLargeMessage(std::int64_t bytes, std::int64_t limit) const
+{
+    return "The row takes " + std::to_string(bytes) + " bytes in its statement; the server's max_allowed_packet (" +
+           std::to_string(limit + kPacketOverhead) +
+           " bytes) is too small for it. Ask the server's administrator to raise max_allowed_packet (in the "
+           "server's configuration, or SET GLOBAL max_allowed_packet) above " +
+           std::to_string(bytes + kPacketOverhead) + " bytes, then load this row again.";
+}
+
+// The table's engine tells: InnoDB keeps rows back until commit, MyISAM, Aria or MEMORY keep every
+// statement's rows at once. A table the catalogue does not know is taken as transactional.
+bool TMysqlDBHelper::IsTransactionalTable(TUniConnection& connection, const std::string& schema,
+                                          const std::string& table) const
+{
+    TUniQuery query(&connection);
+    query.SetSQL("SELECT e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES e "
+                 "ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = COALESCE(NULLIF(:schema, ''), DATABASE()) "
+                 "AND t.TABLE_NAME = :table");
+    query.ParamByName("schema").SetAsString(schema);
+    query.ParamByName("table").SetAsString(table);
+    query.Open();
+    return query.Eof() || !EqualsIgnoreCase(Trim(query.AsString(0)), "NO");
+}
+
+bool TMysqlDBHelper::HasUniqueKey(TUniConnection& connection, const std::string& schema,
+                                  const std::string& table) const
+{
+    TUniQuery query(&connection);
+    query.SetSQL("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE NON_UNIQUE = 0 "
+                 "AND TABLE_SCHEMA = COALESCE(NULLIF(:schema, ''), DATABASE()) AND TABLE_NAME = :table");
+    query.ParamByName("schema").SetAsString(schema);
+    query.ParamByName("table").SetAsString(table);
+    query.Open();
+    return !query.Eof() && query.Field(0).AsLargeInt() > 0;
 }
 
 }  // namespace corvantis

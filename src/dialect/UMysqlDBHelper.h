@@ -31,6 +31,13 @@ public:
     bool IsDuplicateKeyError(const std::exception& error) const override;
     bool SendsGroupsWhileGathering() const override { return true; }
     bool BulkLoadWarnsInsteadOfFailing() const override { return true; }
+    bool IsConnectionLost(const std::exception& error, const TUniConnection& connection) const override;
+    bool IsTransactionRolledBack(const std::exception& error) const override;
+    std::int64_t MaxStatementBytes(TUniConnection& connection) const override;
+    std::string StatementTooLargeMessage(std::int64_t bytes, std::int64_t limit) const override;
+    bool IsTransactionalTable(TUniConnection& connection, const std::string& schema,
+                              const std::string& table) const override;
+    bool HasUniqueKey(TUniConnection& connection, const std::string& schema, const std::string& table) const override;
 };
 
 }  // namespace corvantis

@@ -1,6 +1,7 @@
 #include "dialect/UPostgresDBHelper.h"
 
 #include "base/UErrors.h"
+#include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 
 #include <algorithm>
@@ -13,6 +14,32 @@ std::string TPostgresDBHelper::QuoteName(const std::string& name) const { return
 
 // Writes go through the write strategies' own statements; no explicit transaction is opened.
 bool TPostgresDBHelper::UsesTransactions() const { return false; }
+
+namespace {
+
+std::string SqlStateOf(const std::exception& error)
+{
+    const auto* uniError = dynamic_cast<const EUniError*>(&error);
+    return uniError ? uniError->SqlState() : std::string();
+}
+
+}  // namespace
+
+// Class 08 is the connection's own failure; 57P01-57P03 end the session from the server's side
+// (pg_terminate_backend, shutdown, restart).
+bool TPostgresDBHelper::IsConnectionLost(const std::exception& error, const TUniConnection& connection) const
+{
+    const std::string state = SqlStateOf(error);
+    return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03" ||
+           TDBHelper::IsConnectionLost(error, connection);
+}
+
+// Deadlock and serialization failures undo the transaction.
+bool TPostgresDBHelper::IsTransactionRolledBack(const std::exception& error) const
+{
+    const std::string state = SqlStateOf(error);
+    return state == "40P01" || state == "40001";
+}
 
 std::string TPostgresDBHelper::BuildUpsert(const std::string& schema, const std::string& table,
                                            const std::vector<std::string>& valueExpressions,

@@ -22,6 +22,8 @@ public:
     std::string GetClobTypeName() const override;
     void BindBoolean(TUniParam& param, bool value) const override;
     bool StatementErrorAbortsTransaction() const override { return true; }
+    bool IsConnectionLost(const std::exception& error, const TUniConnection& connection) const override;
+    bool IsTransactionRolledBack(const std::exception& error) const override;
 };
 
 }  // namespace corvantis

@@ -44,6 +44,7 @@ void TBatchOperateExecutor::Prepare()
     m_partRows = -1;
     m_lastRow = -1;
     m_rowStarted = false;
+    TrackKeptRows();
 }
 
 void TBatchOperateExecutor::BeginRow(std::int64_t row)
@@ -92,19 +93,24 @@ void TBatchOperateExecutor::Post(std::int64_t row)
     m_rowStarted = false;
     m_lastRow = row;
     if (m_bound.Count() >= m_batchSize)
-        Flush();
+        SendBatch();
 }
 
-void TBatchOperateExecutor::Finish()
+void TBatchOperateExecutor::Flush()
 {
+    if (Aborted())
+        return;
     if (m_rowStarted) {
         m_raw.DropLastRow();
         m_bound.DropLastRow();
+        m_kinds.resize(static_cast<std::size_t>(m_bound.Count()) * static_cast<std::size_t>(ColumnCount()));
         m_rowStarted = false;
     }
     if (m_bound.Count() > 0)
-        Flush();
+        SendBatch();
 }
+
+void TBatchOperateExecutor::Finish() { Flush(); }
 
 TUniQuery& TBatchOperateExecutor::StatementFor(int rows)
 {
@@ -164,26 +170,54 @@ void TBatchOperateExecutor::Bind(TUniQuery& query, int rows)
     }
 }
 
-void TBatchOperateExecutor::Flush()
+void TBatchOperateExecutor::SendBatch()
 {
     const int rows = m_bound.Count();
     AddGroup(rows);
-    try {
-        TUniQuery& query = StatementFor(rows);
-        if (query.ParamCount() != rows * ColumnCount())
-            throw EConvertError("TBatchOperateExecutor Error: the statement has " + std::to_string(query.ParamCount()) +
-                                " parameters for " + std::to_string(rows * ColumnCount()) + " values");
-        Bind(query, rows);
-        query.Execute();
-        LogWarnings("a batch of " + std::to_string(rows) + " rows");
-        AddWritten(rows);
-    } catch (const std::exception&) {
-        ReplayRows(m_raw);
+    bool reconnected = false;
+    for (;;) {
+        try {
+            TUniQuery& query = StatementFor(rows);
+            if (query.ParamCount() != rows * ColumnCount())
+                throw EConvertError("TBatchOperateExecutor Error: the statement has " +
+                                    std::to_string(query.ParamCount()) + " parameters for " +
+                                    std::to_string(rows * ColumnCount()) + " values");
+            Bind(query, rows);
+            query.Execute();
+            LogWarnings("a batch of " + std::to_string(rows) + " rows");
+            AddWritten(rows);
+            NoteRowsAdded(rows);
+        } catch (const std::exception& error) {
+            if (IsConnectionLost(error)) {
+                if (!reconnected && Reconnect(error)) {
+                    reconnected = true;
+                    continue;
+                }
+                const std::string reason = Trim(error.what());
+                ReportRowsFailed(m_raw, "Not written: " + reason);
+                ClearBatch();
+                AbortLost(reason);
+            }
+            ReplayRows(m_raw, TracksKeptRows() ? KeptRows() : 0, !reconnected);
+        }
+        break;
     }
+    ClearBatch();
+    RaisePendingFailure();
+}
+
+void TBatchOperateExecutor::ClearBatch()
+{
     m_raw.Clear();
     m_bound.Clear();
     m_kinds.clear();
-    RaisePendingFailure();
+}
+
+void TBatchOperateExecutor::ReportHeldRows(const std::string& reason)
+{
+    ReportRowsFailed(m_raw, reason);
+    ClearBatch();
+    m_rowStarted = false;
 }
 
 }  // namespace corvantis

@@ -27,9 +27,14 @@ public:
     void SetValue(std::int64_t row, int column, std::string_view value) override;
     void SetNull(std::int64_t row, int column) override;
     void BeginRow(std::int64_t row) override;
+    void Flush() override;
+
+protected:
+    void ReportHeldRows(const std::string& reason) override;
 
 private:
-    void Flush();
+    void SendBatch();
+    void ClearBatch();
     TUniQuery& StatementFor(int rows);
     void Bind(TUniQuery& query, int rows);
 

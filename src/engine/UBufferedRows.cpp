@@ -33,6 +33,21 @@ void TBufferedRows::DropLastRow()
     m_spans.resize(m_rowIndexes.size() * static_cast<std::size_t>(m_columns));
 }
 
+void TBufferedRows::MoveLastRowTo(TBufferedRows& target)
+{
+    if (m_rowIndexes.empty())
+        return;
+    CopyRowTo(Count() - 1, target);
+    DropLastRow();
+}
+
+void TBufferedRows::CopyRowTo(int row, TBufferedRows& target) const
+{
+    target.BeginRow(RowIndex(row));
+    for (int column = 0; column < m_columns && column < target.m_columns; ++column)
+        target.SetValue(column, Value(row, column), IsNull(row, column));
+}
+
 std::string_view TBufferedRows::Value(int row, int column) const
 {
     const TSpan& span = m_spans[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +

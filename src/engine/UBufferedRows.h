@@ -26,6 +26,12 @@ public:
     void BeginRow(std::int64_t rowIndex);
     void SetValue(int column, std::string_view value, bool isNull);
     void DropLastRow();
+    // Appends the last row to `target` and drops it here.
+    void MoveLastRowTo(TBufferedRows& target);
+    // Appends row `row` to `target`.
+    void CopyRowTo(int row, TBufferedRows& target) const;
+    // Bytes of values held.
+    std::size_t ValueBytes() const { return m_data.size(); }
     int Count() const { return static_cast<int>(m_rowIndexes.size()); }
     std::int64_t RowIndex(int row) const { return m_rowIndexes[static_cast<std::size_t>(row)]; }
     std::string_view Value(int row, int column) const;

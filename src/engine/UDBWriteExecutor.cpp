@@ -1,5 +1,6 @@
 #include "engine/UDBWriteExecutor.h"
 
+#include "base/UAppConfig.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "base/UStrUtils.h"
@@ -7,6 +8,10 @@
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UColumnValueRules.h"
+#include "engine/UTableStruct.h"
+
+#include <chrono>
+#include <thread>
 
 namespace corvantis {
 
@@ -85,7 +90,7 @@ void TDBWriteExecutor::ReportFailure(TRowFailure failure)
 {
     ++m_rowsFailed;
     LogDebug(ClassName() + ": row " + std::to_string(failure.rowIndex) + " failed" + std::string(kCrLf) +
-             failure.message);
+             LogExcerpt(failure.message, kLogStatementLimit));
     if (m_listener)
         m_listener->RowFailed(failure);
     else if (!m_pendingFailure)
@@ -101,6 +106,109 @@ void TDBWriteExecutor::RaisePendingFailure()
     throw EDatabaseError(message);
 }
 
+void TDBWriteExecutor::Notice(const std::string& text)
+{
+    LogInfo(text);
+    if (m_listener)
+        m_listener->WriteNotice(text);
+}
+
+std::string TDBWriteExecutor::StatementFailure(std::string_view statement, const std::exception& error)
+{
+    return LogExcerpt(statement, kLogStatementLimit) + std::string(kCrLf) + error.what();
+}
+
+bool TDBWriteExecutor::IsConnectionLost(const std::exception& error) const
+{
+    return Creator().Helper().IsConnectionLost(error, Connection());
+}
+
+bool TDBWriteExecutor::IsTransactionRolledBack(const std::exception& error) const
+{
+    return Creator().Helper().IsTransactionRolledBack(error);
+}
+
+bool TDBWriteExecutor::Reconnect(const std::exception& cause)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPause = std::chrono::seconds(1);
+    TUniConnection& connection = Connection();
+    Notice(ClassName() + ": the connection to the destination was lost (" +
+           LogExcerpt(Trim(cause.what()), kLogStatementLimit) + "); connecting again.");
+    const auto deadline = Clock::now() + std::chrono::seconds(AppConfig().connection.reconnectWait);
+    for (;;) {
+        try {
+            connection.Connect();
+            Notice(ClassName() + ": connected again; the rows not yet committed are sent again.");
+            return true;
+        } catch (const std::exception& error) {
+            if (Clock::now() + kPause >= deadline) {
+                Notice(ClassName() + ": cannot connect to the destination again: " + Trim(error.what()));
+                return false;
+            }
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
+void TDBWriteExecutor::ReportRowsFailed(const TBufferedRows& rows, const std::string& reason, int fromRow)
+{
+    for (int row = fromRow; row < rows.Count(); ++row)
+        ReportFailure(rows.Failure(row, reason));
+}
+
+void TDBWriteExecutor::AbortLost(const std::string& reason)
+{
+    m_aborted = true;
+    const std::string rowReason = "Not written: " + reason;
+    ReportHeldRows(rowReason);
+    throw EDestinationLost("The connection to the destination is lost and could not be restored (" + reason +
+                           "). " + std::to_string(m_rowsWritten) +
+                           " rows of this run were committed to " + Creator().FullTableName() +
+                           " before; the rows not committed are in the rejected-row file.");
+}
+
+void TDBWriteExecutor::ReadStatementLimit() { m_statementLimit = Creator().Helper().MaxStatementBytes(Connection()); }
+
+void TDBWriteExecutor::CheckStatementSize(std::int64_t bytes) const
+{
+    if (m_statementLimit > 0 && bytes > m_statementLimit)
+        throw EDatabaseError(Creator().Helper().StatementTooLargeMessage(bytes, m_statementLimit));
+}
+
+void TDBWriteExecutor::TrackKeptRows()
+{
+    m_tracksKeptRows = false;
+    const TTableStruct* table = Creator().TableStruct();
+    if (!table)
+        return;
+    const TDBHelper& helper = Creator().Helper();
+    TUniConnection& connection = Connection();
+    if (helper.IsTransactionalTable(connection, table->SchemaName, table->TableName))
+        return;
+    m_tracksKeptRows = true;
+    m_tableHasUniqueKey = helper.HasUniqueKey(connection, table->SchemaName, table->TableName);
+    TUniQuery count(&connection);
+    count.SetSQL("select count(*) from " + Creator().FullTableName());
+    count.Open();
+    m_tableRows = count.Eof() ? 0 : count.Field(0).AsLargeInt();
+    Notice(ClassName() + ": " + Creator().FullTableName() +
+           " keeps rows without transactions; a failed group is sent again from the row the table did not keep.");
+}
+
+std::int64_t TDBWriteExecutor::KeptRows()
+{
+    if (!m_tracksKeptRows)
+        return 0;
+    TUniQuery count(&Connection());
+    count.SetSQL("select count(*) from " + Creator().FullTableName());
+    count.Open();
+    const std::int64_t now = count.Eof() ? 0 : count.Field(0).AsLargeInt();
+    const std::int64_t kept = now - m_tableRows;
+    m_tableRows = now;
+    return kept > 0 ? kept : 0;
+}
+
 void TDBWriteExecutor::AddSkipped(std::int64_t count)
 {
     if (count <= 0)
@@ -111,14 +219,29 @@ void TDBWriteExecutor::AddSkipped(std::int64_t count)
         m_listener->RowsSkipped(count);
 }
 
-void TDBWriteExecutor::ReplayRows(const TBufferedRows& rows)
+void TDBWriteExecutor::ReplayRows(TBufferedRows& rows, std::int64_t keptRows, bool mayReconnect)
 {
     TSqlCreator& creator = Creator();
     if (!m_replayRow)
         m_replayRow = std::make_unique<TSqlStatementFill>(creator.InsertRowTemplate(), ColumnCount());
     const std::string head = creator.InsertHead();
+    // A table without transactions kept the first rows of the failed statement. Without a unique
+    // key those are exactly its first keptRows rows, which are not sent again; with one, every row
+    // is sent and the kept ones come back as duplicates, which are this run's own rows.
+    int first = 0;
+    std::int64_t ownDuplicates = 0;
+    if (keptRows > 0) {
+        if (DuplicateClause().empty() || !m_tableHasUniqueKey) {
+            first = static_cast<int>(std::min<std::int64_t>(keptRows, rows.Count()));
+            AddWritten(first);
+        } else {
+            ownDuplicates = keptRows;
+        }
+    }
     std::int64_t skipped = 0;
-    for (int row = 0; row < rows.Count(); ++row) {
+    std::int64_t added = 0;
+    bool reconnected = !mayReconnect;
+    for (int row = first; row < rows.Count(); ++row) {
         m_replayText.clear();
         try {
             for (int column = 0; column < ColumnCount(); ++column)
@@ -128,23 +251,44 @@ void TDBWriteExecutor::ReplayRows(const TBufferedRows& rows)
                 m_replayText = head;
                 m_replayRow->AppendTo(m_replayText);
                 m_replayText += tail;
+                CheckStatementSize(static_cast<std::int64_t>(m_replayText.size()));
                 try {
                     const std::int64_t affected = Connection().ExecSQL(m_replayText);
-                    if (!tail.empty() && affected == 0)
+                    if (!tail.empty() && affected == 0) {
                         ++skipped;
-                    else
+                    } else {
                         ++m_rowsWritten;
+                        ++added;
+                    }
                     break;
                 } catch (const std::exception& error) {
-                    if (!DropDuplicateClauseFor(error))
+                    if (DropDuplicateClauseFor(error))
+                        continue;
+                    if (!IsConnectionLost(error))
                         throw;
+                    if (!reconnected) {
+                        reconnected = true;
+                        if (Reconnect(error))
+                            continue;
+                    }
+                    const std::string reason = Trim(error.what());
+                    ReportRowsFailed(rows, "Not written: " + reason, row);
+                    rows.Clear();
+                    NoteRowsAdded(added);
+                    AddSkipped(skipped);
+                    AbortLost(reason);
                 }
             }
+        } catch (const EDestinationLost&) {
+            throw;
         } catch (const std::exception& error) {
-            ReportFailure(rows.Failure(row, m_replayText + std::string(kCrLf) + error.what()));
+            ReportFailure(rows.Failure(row, StatementFailure(m_replayText, error)));
         }
     }
-    AddSkipped(skipped);
+    const std::int64_t ours = std::min(ownDuplicates, skipped);
+    m_rowsWritten += ours;
+    NoteRowsAdded(added);
+    AddSkipped(skipped - ours);
 }
 
 namespace {

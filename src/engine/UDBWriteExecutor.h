@@ -2,6 +2,7 @@
 // the destination connection.
 #pragma once
 
+#include "base/UErrors.h"
 #include "engine/UBufferedRows.h"
 #include "engine/USqlCreator.h"
 
@@ -19,6 +20,14 @@ class TDBHelper;
 class TUniConnection;
 class TUniQuery;
 
+// The destination connection was lost and could not be restored for the rows in hand (one reconnect
+// and one resend per group). Every row the writer had accepted and that is not in the table has been
+// reported as failed, with this reason; the rows committed before stay. The item cannot go on.
+class EDestinationLost : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // How a strategy tells its caller about rows after their Write has returned.
 //
 // Errors of the current row (a value that cannot be converted in SetValue/SetNull, a failing
@@ -32,6 +41,10 @@ class TUniQuery;
 // Rows the server skipped because they duplicate an existing key (multi-row inserts and the
 // loader on MySQL) are reported as a count: they are neither converted nor errors.
 //
+// A lost connection is met by one reconnect and one resend of what was not committed. When that
+// fails, every accepted row that is not in the table is reported failed and EDestinationLost is
+// raised; rows already committed stay (RowsWritten counts them).
+//
 // Without a listener, a failed row is raised as an exception after its group has been handled,
 // from the Post (or Finish) that sent the group.
 class TWriteListener {
@@ -39,6 +52,8 @@ public:
     virtual ~TWriteListener() = default;
     virtual void RowFailed(const TRowFailure& failure) = 0;
     virtual void RowsSkipped(std::int64_t count) = 0;
+    // Something the run's log should tell (a reconnect, a fallback), on the caller's thread.
+    virtual void WriteNotice(const std::string& /*text*/) {}
 };
 
 // Base of the strategies. The writer creates one per run: SetSqlCreator, SetColumns, SetDataSet,
@@ -59,6 +74,10 @@ public:
     // A new row starts; values of a row abandoned after a failing SetValue are dropped.
     virtual void BeginRow(std::int64_t /*row*/) {}
     virtual void SetDataSet(TUniQuery* query);
+    // Sends every row gathered so far and settles it (written, failed or skipped), committing where
+    // the strategy holds a transaction open; the strategy stays ready for more rows. Finish does
+    // the same and ends the work.
+    virtual void Flush() = 0;
 
     void SetSqlCreator(TSqlCreator* creator) { m_creator = creator; }
     void SetColumns(const std::vector<std::string>* columns) { m_columns = columns; }
@@ -71,6 +90,8 @@ public:
     std::int64_t RowsSkipped() const { return m_rowsSkipped; }
     // Statements (or loads) sent, with the rows each carried; for logs and tests.
     const std::vector<int>& GroupSizes() const { return m_groupSizes; }
+    // The connection was lost for good (EDestinationLost was raised): nothing more is sent.
+    bool Aborted() const { return m_aborted; }
 
 protected:
     TUniQuery& Query() const;
@@ -99,13 +120,46 @@ protected:
     // logging to the caller's thread.
     std::string ServerWarnings(const std::string& what);
     // Sends every buffered row again as a single-row literal insert; rows that fail again are
-    // reported. Rows that MySQL skips as duplicates are counted.
-    void ReplayRows(const TBufferedRows& rows);
+    // reported. Rows that MySQL skips as duplicates are counted. A lost connection is met by one
+    // reconnect (when `mayReconnect`); after that the unsent rows are reported and the write aborts.
+    // keptRows: rows of a failed statement that a table without transactions kept (see KeptRows).
+    void ReplayRows(TBufferedRows& rows, std::int64_t keptRows = 0, bool mayReconnect = true);
+
+    // Faults of the destination connection.
+    bool IsConnectionLost(const std::exception& error) const;
+    bool IsTransactionRolledBack(const std::exception& error) const;
+    // Connects again after a lost connection, trying for the configured wait; false when the server
+    // does not answer by then. Session settings (strict mode) come back with the connection.
+    bool Reconnect(const std::exception& cause);
+    // Reports every row the strategy holds and has not settled as failed with the reason, and
+    // raises EDestinationLost. Strategies give their held rows through ReportHeldRows.
+    [[noreturn]] void AbortLost(const std::string& reason);
+    virtual void ReportHeldRows(const std::string& reason) = 0;
+    void ReportRowsFailed(const TBufferedRows& rows, const std::string& reason, int fromRow = 0);
+
+    // Statement size: the server's limit, read at Prepare; a row that cannot fit fails on its own
+    // with a message naming the server's setting, before anything is sent.
+    void ReadStatementLimit();
+    std::int64_t StatementLimit() const { return m_statementLimit; }
+    void CheckStatementSize(std::int64_t bytes) const;
+
+    // Tables without transactions (MyISAM and the like) keep the rows of a failed multi-row insert
+    // that came before the failing row. TrackKeptRows at Prepare counts the table's rows; after a
+    // failed group KeptRows answers how many of its rows the table kept, and NoteRowsAdded keeps the
+    // count in step with the rows the strategy wrote.
+    void TrackKeptRows();
+    bool TracksKeptRows() const { return m_tracksKeptRows; }
+    std::int64_t KeptRows();
+    void NoteRowsAdded(std::int64_t count) { m_tableRows += count; }
     // Reports a failure: to the listener, or kept to be raised by RaisePendingFailure.
     void ReportFailure(TRowFailure failure);
     void RaisePendingFailure();
     void AddSkipped(std::int64_t count);
+    // Logs the text and tells it to the listener, for the run's log.
+    void Notice(const std::string& text);
     void AddWritten(std::int64_t count) { m_rowsWritten += count; }
+    // A failure message for the log: the statement cut to a readable length, then the server's text.
+    static std::string StatementFailure(std::string_view statement, const std::exception& error);
     void AddGroup(int rows) { m_groupSizes.push_back(rows); }
     // The destination's clause that skips rows duplicating an existing key (counted) while every
     // other error surfaces; empty where the destination has none, and empty once the server
@@ -128,6 +182,11 @@ private:
     std::int64_t m_rowsSkipped = 0;
     std::vector<int> m_groupSizes;
     bool m_duplicateClauseRefused = false;
+    bool m_aborted = false;
+    std::int64_t m_statementLimit = 0;
+    bool m_tracksKeptRows = false;
+    bool m_tableHasUniqueKey = false;
+    std::int64_t m_tableRows = 0;
     std::unique_ptr<TSqlStatementFill> m_replayRow;
     std::string m_replayText;
 };

@@ -61,6 +61,12 @@ std::string_view TPartColumnDataReader::FilteredView(int index, std::string& scr
     return scratch;
 }
 
+bool TPartColumnDataReader::FieldIsBinary(int index) const
+{
+    const int source = SourceIndex(index);
+    return source >= 0 && Inner().FieldIsBinary(source);
+}
+
 bool TPartColumnDataReader::FieldIsNull(int index) const
 {
     const int source = SourceIndex(index);

@@ -37,6 +37,8 @@ public:
     }
     // True when the value is a database NULL (its text is then empty); an empty string is not NULL.
     virtual bool FieldIsNull(int index) const { (void)index; return false; }
+    // True when the column holds bytes rather than text (bytea, BLOB): its values are raw bytes.
+    virtual bool FieldIsBinary(int index) const { (void)index; return false; }
     virtual long long RecordCount() const = 0;   // -1: unknown
     virtual int FieldCount() const = 0;
     virtual bool IsCountUnknown() const { return false; }
@@ -75,6 +77,7 @@ public:
         return m_inner->FilteredView(index, scratch);
     }
     bool FieldIsNull(int index) const override { return m_inner->FieldIsNull(index); }
+    bool FieldIsBinary(int index) const override { return m_inner->FieldIsBinary(index); }
     long long RecordCount() const override { return m_inner->RecordCount(); }
     int FieldCount() const override { return m_inner->FieldCount(); }
     bool IsCountUnknown() const override { return false; }
@@ -99,6 +102,7 @@ public:
     std::string FilteredValue(int index) const override;
     std::string_view FilteredView(int index, std::string& scratch) const override;
     bool FieldIsNull(int index) const override;
+    bool FieldIsBinary(int index) const override;
     int FieldCount() const override { return static_cast<int>(m_sourceIndexes.size()); }
 
 private:

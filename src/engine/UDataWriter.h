@@ -4,6 +4,7 @@
 #include "base/URttiUtil.h"
 #include "engine/USampleRows.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ public:
     // A database NULL for the column; writers that cannot store NULL write the empty text.
     virtual void SetNull(int index) { SetValue(index, std::string()); }
     virtual void Write() {}
+    // Sends what the writer gathered and settles it, without ending the work: a writer that several
+    // items share is flushed at the end of each item so that its rows are counted there.
+    virtual void Flush() {}
+    // Rows of the current or last run that reached the destination; -1 when the writer cannot tell
+    // (the conversion loop then counts the rows it handed over, less the failures it was told).
+    virtual std::int64_t RowsStored() const { return -1; }
     virtual std::string TargetText() const { return {}; }
     virtual bool NeedInitBySourceTableStruct() const { return true; }
     virtual void InitBySourceTableStruct(const TTableStruct& /*source*/) {}

@@ -3,6 +3,7 @@
 
 #include "base/UErrors.h"
 #include "base/ULog.h"
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "db/UUniLoader.h"
 #include "db/UUniQuery.h"
@@ -27,6 +28,7 @@ void TLoaderExecutor::Prepare()
     TSqlCreator& creator = Creator();
     creator.PrepareStatement();
     UseStrictMode();
+    ReadStatementLimit();
     // A MySQL load turns bad values and duplicate keys into warnings and keeps the rows; each
     // load therefore runs in a transaction that is undone when the server warned. Its rows are
     // gathered in memory, so the next load can be gathered while one is sent. A PostgreSQL copy
@@ -80,30 +82,65 @@ void TLoaderExecutor::SetNull(std::int64_t row, int column)
     Current().raw.SetValue(column, std::string_view(), true);
 }
 
+void TLoaderExecutor::BeginLoad(TGroup& group)
+{
+    std::vector<TUniLoaderColumn> columns;
+    for (int column = 0; column < ColumnCount(); ++column) {
+        const TFieldType type = m_fieldTypes[static_cast<std::size_t>(column)];
+        columns.push_back({ColumnName(column), IsBlobFieldType(type) || type == TFieldType::ftBytes});
+    }
+    const TTableStruct& table = *Creator().TableStruct();
+    // PostgreSQL: the COPY starts here and takes each row at once (nothing is sent from the
+    // send thread then). MySQL: only the statement is made; the rows are gathered in memory.
+    group.loader->Begin(table.SchemaName, table.TableName, std::move(columns));
+}
+
+void TLoaderExecutor::AppendNormalRow(TGroup& group)
+{
+    if (!group.loader->Loading())
+        BeginLoad(group);
+    group.loader->AppendRow(m_values, m_nulls);
+}
+
 void TLoaderExecutor::Post(std::int64_t row)
 {
     if (!m_rowStarted)
         BeginRow(row);
     m_rowStarted = false;
     TGroup& group = Current();
-    if (!group.loader->Loading()) {
-        std::vector<TUniLoaderColumn> columns;
-        for (int column = 0; column < ColumnCount(); ++column) {
-            const TFieldType type = m_fieldTypes[static_cast<std::size_t>(column)];
-            columns.push_back({ColumnName(column), IsBlobFieldType(type) || type == TFieldType::ftBytes});
+    if (StatementLimit() > 0) {
+        std::int64_t bytes = 0;
+        for (std::size_t column = 0; column < m_values.size(); ++column)
+            bytes += m_nulls[column] ? 2 : static_cast<std::int64_t>(m_values[column].size()) + 1;
+        try {
+            CheckStatementSize(bytes);
+        } catch (...) {
+            group.raw.DropLastRow();
+            throw;
         }
-        const TTableStruct& table = *Creator().TableStruct();
-        // PostgreSQL: the COPY starts here and takes each row at once (nothing is sent from the
-        // send thread then). MySQL: only the statement is made; the rows are gathered in memory.
-        group.loader->Begin(table.SchemaName, table.TableName, std::move(columns));
     }
-    group.loader->AppendRow(m_values, m_nulls);
+    try {
+        AppendNormalRow(group);
+    } catch (const std::exception& error) {
+        // Only a streaming copy (PostgreSQL) sends here: its connection failed, and the rows of the
+        // copy so far went with it. The group is settled at once, this row with it.
+        group.loader->Cancel();
+        group.failed = true;
+        group.replay = true;
+        group.error = std::current_exception();
+        group.log = "TLoaderExecutor: a copy failed while its rows were sent" + std::string(kCrLf) + error.what();
+        AddGroup(group.raw.Count());
+        Settle(group);
+        return;
+    }
     if (group.raw.Count() >= m_batchSize)
         Load();
 }
 
-void TLoaderExecutor::Finish()
+void TLoaderExecutor::Flush()
 {
+    if (Aborted())
+        return;
     if (m_rowStarted) {
         Current().raw.DropLastRow();
         m_rowStarted = false;
@@ -113,53 +150,68 @@ void TLoaderExecutor::Finish()
     Collect();
 }
 
+void TLoaderExecutor::Finish() { Flush(); }
+
 void TLoaderExecutor::Load()
 {
     TGroup& group = Current();
     // The previous load is settled (and sent again where it failed) before this one starts.
     Collect();
     AddGroup(group.raw.Count());
+    m_sent = &group;
     if (m_async) {
-        m_sent = &group;
         m_sender.Start([this, &group] { Send(group); });
         m_current = 1 - m_current;
     } else {
         Send(group);
-        m_sent = &group;
         Collect();
     }
 }
 
-// Runs on the send thread (MySQL): touches only the connection and the group.
+// Runs on the send thread (MySQL): touches only the connection and the group. Never raises: what
+// went wrong is kept in the group for Settle on the caller's thread.
 void TLoaderExecutor::Send(TGroup& group)
 {
     TUniConnection& connection = Connection();
     const int rows = group.raw.Count();
     group.replay = false;
     group.failed = false;
+    group.error = nullptr;
     group.log.clear();
-    if (m_useTransaction)
-        connection.StartTransaction();
     try {
-        const TUniLoadResult result = group.loader->Finish();
-        if (result.warningCount > 0) {
-            group.log = "TLoaderExecutor: " + std::to_string(result.warningCount) +
-                        " server warning(s) for a load of " + std::to_string(rows) +
-                        " rows; the rows are sent again one by one\n" + result.warnings;
+        if (m_useTransaction)
+            connection.StartTransaction();
+        try {
+            const TUniLoadResult result = group.loader->Finish();
+            if (result.warningCount > 0) {
+                group.log = "TLoaderExecutor: " + std::to_string(result.warningCount) +
+                            " server warning(s) for a load of " + std::to_string(rows) +
+                            " rows; the rows are sent again one by one\n" + result.warnings;
+                group.replay = true;
+            }
+        } catch (const std::exception& error) {
+            group.log = "TLoaderExecutor: a load of " + std::to_string(rows) +
+                        " rows failed; the rows are sent again one by one" + std::string(kCrLf) + error.what();
+            group.loader->Cancel();
             group.replay = true;
+            group.failed = true;
+            group.error = std::current_exception();
+        }
+        if (m_useTransaction) {
+            if (group.replay)
+                connection.Rollback();
+            else
+                connection.Commit();
         }
     } catch (const std::exception& error) {
-        group.log = "TLoaderExecutor: a load of " + std::to_string(rows) + " rows failed; the rows are sent again one by one" +
+        // Starting, committing or undoing the load's transaction failed: none of its rows is taken
+        // as kept (a failed commit leaves nothing behind).
+        group.log = "TLoaderExecutor: the transaction of a load of " + std::to_string(rows) + " rows failed" +
                     std::string(kCrLf) + error.what();
         group.loader->Cancel();
         group.replay = true;
         group.failed = true;
-    }
-    if (m_useTransaction) {
-        if (group.replay)
-            connection.Rollback();
-        else
-            connection.Commit();
+        group.error = std::current_exception();
     }
 }
 
@@ -170,20 +222,83 @@ void TLoaderExecutor::Collect()
     TGroup& group = *m_sent;
     m_sent = nullptr;
     if (std::exception_ptr error = m_sender.Wait()) {
-        // The commit or rollback itself failed: the connection is no longer usable.
-        group.raw.Clear();
-        std::rethrow_exception(error);
+        group.failed = true;
+        group.replay = true;
+        group.error = error;
+    }
+    Settle(group);
+}
+
+// The group's rows again in a fresh load, from the values as received.
+void TLoaderExecutor::Refill(TGroup& group)
+{
+    group.loader->Cancel();
+    for (int row = 0; row < group.raw.Count(); ++row) {
+        for (int column = 0; column < ColumnCount(); ++column) {
+            const auto index = static_cast<std::size_t>(column);
+            m_nulls[index] = group.raw.IsNull(row, column) ||
+                             NormalValue(column, m_fieldTypes[index], group.raw.Value(row, column), m_values[index]) ==
+                                 TValueKind::Null;
+        }
+        AppendNormalRow(group);
+    }
+}
+
+void TLoaderExecutor::Settle(TGroup& group)
+{
+    bool reconnected = false;
+    while (group.failed && group.error) {
+        bool lost = false;
+        try {
+            std::rethrow_exception(group.error);
+        } catch (const std::exception& error) {
+            lost = IsConnectionLost(error);
+            if (lost && (reconnected || !Reconnect(error))) {
+                const std::string reason = Trim(error.what());
+                ReportRowsFailed(group.raw, "Not written: " + reason);
+                group.raw.Clear();
+                group.loader->Cancel();
+                AbortLost(reason);
+            }
+        } catch (...) {
+        }
+        if (!lost)
+            break;
+        reconnected = true;
+        try {
+            Refill(group);
+            Send(group);
+        } catch (const std::exception& error) {
+            group.log = "TLoaderExecutor: a load could not be sent again" + std::string(kCrLf) + error.what();
+            group.failed = true;
+            group.replay = true;
+            group.error = std::current_exception();
+        }
     }
     if (group.failed)
-        LogDebug(group.log);
+        LogDebug(LogExcerpt(group.log, kLogStatementLimit));
     else if (!group.log.empty())
-        LogInfo(group.log);
+        LogInfo(LogExcerpt(group.log, kLogStatementLimit));
     if (group.replay)
-        ReplayRows(group.raw);
+        ReplayRows(group.raw, 0, !reconnected);
     else
         AddWritten(group.raw.Count());
     group.raw.Clear();
+    group.failed = false;
+    group.replay = false;
+    group.error = nullptr;
     RaisePendingFailure();
+}
+
+void TLoaderExecutor::ReportHeldRows(const std::string& reason)
+{
+    for (TGroup& group : m_groups) {
+        ReportRowsFailed(group.raw, reason);
+        group.raw.Clear();
+        if (group.loader)
+            group.loader->Cancel();
+    }
+    m_rowStarted = false;
 }
 
 }  // namespace corvantis

@@ -5,6 +5,7 @@
 #include "engine/USendThread.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ inline constexpr int kLoaderBatchSize = 2000;
 // The data-access bulk loader, 2000 rows per load. On MySQL a load is sent from a thread of its
 // own while the rows of the next one are gathered (two groups alternate); failed or warned loads
 // are sent again row by row on the caller's thread before the next load starts, so rows arrive
-// in order and every report reaches the listener on the caller's thread.
+// in order and every report reaches the listener on the caller's thread. A load whose connection
+// was lost (while loading, committing or rolling back) is loaded again once after a reconnect.
 class TLoaderExecutor : public TDBWriteExecutor {
 public:
     TLoaderExecutor();
@@ -28,23 +30,32 @@ public:
     void SetDataSet(TUniQuery* query) override;
     void Prepare() override;
     void Finish() override;
+    void Flush() override;
     void Post(std::int64_t row) override;
     void SetValue(std::int64_t row, int column, std::string_view value) override;
     void SetNull(std::int64_t row, int column) override;
     void BeginRow(std::int64_t row) override;
+
+protected:
+    void ReportHeldRows(const std::string& reason) override;
 
 private:
     struct TGroup {
         std::unique_ptr<TUniLoader> loader;
         TBufferedRows raw;     // the rows as received, to send again
         bool replay = false;   // set by Send: the load failed or warned and was undone
-        bool failed = false;   // set by Send: the load failed
+        bool failed = false;   // set by Send: the load, or the transaction around it, failed
+        std::exception_ptr error;   // set by Send: why it failed
         std::string log;       // set by Send: what to log about it
     };
     TGroup& Current() { return m_groups[m_current]; }
+    void BeginLoad(TGroup& group);
+    void AppendNormalRow(TGroup& group);
+    void Refill(TGroup& group);
     void Load();
     void Send(TGroup& group);
     void Collect();
+    void Settle(TGroup& group);
 
     TGroup m_groups[2];
     int m_current = 0;

@@ -1,7 +1,10 @@
 #include "engine/UMysqlWriter.h"
 
 #include "base/UAppConfig.h"
+#include "base/ULog.h"
 #include "base/UStrUtils.h"
+#include "dialect/UDBHelper.h"
+#include "engine/UTableStruct.h"
 
 namespace corvantis {
 
@@ -14,8 +17,21 @@ void TMysqlWriter::ChooseWriteMode()
         SetWriteMode(kWriteModeOneByOne);
         return;
     }
-    SetWriteMode(EqualsIgnoreCase(AppConfig().mysqlWriteMode, kWriteModeLoader) ? kWriteModeLoader
-                                                                              : kWriteModeValuesArray);
+    if (!EqualsIgnoreCase(AppConfig().mysqlWriteMode, kWriteModeLoader)) {
+        SetWriteMode(kWriteModeValuesArray);
+        return;
+    }
+    // The loader undoes a load that warned by rolling it back, which a table without transactions
+    // cannot do: such a table is loaded with multi-row inserts instead.
+    const TTableStruct& table = *TableStruct();
+    if (Connection() &&
+        !SqlCreator().Helper().IsTransactionalTable(*Connection(), table.SchemaName, table.TableName)) {
+        LogInfo("TMysqlWriter: " + SqlCreator().FullTableName() +
+                " has no transactions; it is written with multi-row inserts instead of the loader.");
+        SetWriteMode(kWriteModeValuesArray);
+        return;
+    }
+    SetWriteMode(kWriteModeLoader);
 }
 
 CORVANTIS_REGISTER_CLASS(UMysqlWriter, TMysqlWriter);

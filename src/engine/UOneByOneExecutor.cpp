@@ -9,6 +9,7 @@
 #include "db/UUniQuery.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UColumnValueRules.h"
+#include "engine/UTableStruct.h"
 
 namespace corvantis {
 
@@ -62,11 +63,20 @@ void TOneByOneExecutor::Prepare()
     m_providerName = LowerCase(Connection().ProviderName());
     m_batchSize = m_helper->CommitInterval();
     m_unicode = Connection().SpecificOptions().AsBool("UseUnicode", false);
-    m_usesTransactions = m_helper->UsesTransactions();
     TUniConnection& connection = Connection();
-    if (m_usesTransactions && connection.InTransaction())
+    const TTableStruct* table = Creator().TableStruct();
+    // A table that keeps every statement's rows at once (MyISAM) gets no transaction: its rows
+    // count as written one by one.
+    m_usesTransactions = m_helper->UsesTransactions() &&
+                         (!table || m_helper->IsTransactionalTable(connection, table->SchemaName, table->TableName));
+    if (m_helper->UsesTransactions() && connection.InTransaction())
         connection.Rollback();
     UseStrictMode();
+    ReadStatementLimit();
+    m_held.SetColumnCount(ColumnCount());
+    m_held.Clear();
+    m_rowStarted = false;
+    m_retried = false;
 
     TUniQuery& query = Query();
     const std::string statement = Creator().BuildModeStatement();
@@ -88,20 +98,30 @@ void TOneByOneExecutor::Prepare()
 
 void TOneByOneExecutor::BeginRow(std::int64_t row)
 {
+    if (m_rowStarted)
+        m_held.DropLastRow();
     m_currentRow = row;
     for (TUniParam* param : m_params)
         if (param)
             param->SetNull();
+    m_held.BeginRow(row);
+    m_rowStarted = true;
 }
 
-void TOneByOneExecutor::SetNull(std::int64_t /*row*/, int column)
+void TOneByOneExecutor::SetNull(std::int64_t row, int column)
 {
+    if (!m_rowStarted)
+        BeginRow(row);
+    m_held.SetValue(column, std::string_view(), true);
     if (TUniParam* param = m_params[static_cast<std::size_t>(column)])
         param->SetNull();
 }
 
-void TOneByOneExecutor::SetValue(std::int64_t /*row*/, int column, std::string_view value)
+void TOneByOneExecutor::SetValue(std::int64_t row, int column, std::string_view value)
 {
+    if (!m_rowStarted)
+        BeginRow(row);
+    m_held.SetValue(column, value, false);
     TUniParam* param = m_params[static_cast<std::size_t>(column)];
     if (!param)
         return;
@@ -192,32 +212,207 @@ void TOneByOneExecutor::BindDate(int column, TUniParam& param, std::string_view 
     param.SetAsString(Creator().FormatDate(column, text));
 }
 
+std::int64_t TOneByOneExecutor::RowBytes() const
+{
+    const int last = m_held.Count() - 1;
+    std::int64_t bytes = static_cast<std::int64_t>(Query().SQL().size());
+    for (int column = 0; last >= 0 && column < ColumnCount(); ++column)
+        bytes += static_cast<std::int64_t>(m_held.Value(last, column).size());
+    return bytes;
+}
+
 void TOneByOneExecutor::Post(std::int64_t row)
 {
+    if (!m_rowStarted)
+        BeginRow(row);
+    m_rowStarted = false;
     m_currentRow = row;
-    if (!m_sendNothing) {
-        try {
-            Query().Execute();
-            AddWritten(1);
-        } catch (const std::exception& error) {
+    if (m_sendNothing) {
+        m_held.DropLastRow();
+        AddWritten(1);
+        m_dateTrace.clear();
+        return;
+    }
+    try {
+        CheckStatementSize(RowBytes());
+        Query().Execute();
+    } catch (const std::exception& error) {
+        const bool undone = IsConnectionLost(error) || (m_usesTransactions && IsTransactionRolledBack(error));
+        if (!undone) {
+            m_held.DropLastRow();
             if (row <= kDateTraceRows && !m_dateTrace.empty())
                 LogError("In TUniDBWriter.Write, All Date: " + m_dateTrace);
             m_dateTrace.clear();
             throw EDatabaseError(Query().SQL() + std::string(kCrLf) + error.what());
         }
+        m_dateTrace.clear();
+        Recover(error);
     }
     m_dateTrace.clear();
-    if (m_usesTransactions && (row + 1) % m_batchSize == 0) {
+    if (!m_usesTransactions) {
+        AddWritten(m_held.Count());
+        m_held.Clear();
+        m_retried = false;
+    } else if (m_held.Count() >= m_batchSize) {
+        Commit();
+        StartTransaction();
+    }
+    RaisePendingFailure();
+}
+
+// The row just sent, or the transaction it was part of, did not arrive: a lost connection is
+// connected again, and the held rows (the transaction's, this one last) are sent again, once.
+void TOneByOneExecutor::Recover(const std::exception& cause)
+{
+    const std::string reason = Trim(cause.what());
+    if (IsConnectionLost(cause)) {
+        if (m_retried || !Reconnect(cause))
+            AbortLost(reason);
+    } else {
+        if (m_retried) {
+            ReportRowsFailed(m_held, "Not written: " + reason);
+            m_held.Clear();
+            m_retried = false;
+            StartTransaction();
+            return;
+        }
+        Notice("TOneByOneExecutor: the server undid the open transaction (" + reason + "); its " +
+               std::to_string(m_held.Count()) + " rows are sent again.");
+    }
+    m_retried = true;
+    try {
+        ResendHeld();
+    } catch (const std::exception& again) {
+        if (IsConnectionLost(again))
+            AbortLost(Trim(again.what()));
+        // Undone a second time: the transaction's rows go to the rejected-row file.
+        ReportRowsFailed(m_held, "Not written: " + Trim(again.what()));
+        m_held.Clear();
+        m_retried = false;
+        if (m_usesTransactions) {
+            try {
+                Connection().Rollback();
+            } catch (const std::exception& rollback) {
+                LogDebug(std::string("TOneByOneExecutor: rollback after a failed resend: ") + rollback.what());
+            }
+            StartTransaction();
+        }
+    }
+}
+
+// Sends every held row again in a fresh transaction. A row the server now refuses on its own is
+// reported and dropped; a fault that undoes the transaction again is raised.
+void TOneByOneExecutor::ResendHeld()
+{
+    if (m_usesTransactions)
+        Connection().StartTransaction();
+    TBufferedRows kept;
+    kept.SetColumnCount(ColumnCount());
+    for (int row = 0; row < m_held.Count(); ++row) {
+        BindHeldRow(row);
+        try {
+            Query().Execute();
+            m_held.CopyRowTo(row, kept);
+        } catch (const std::exception& error) {
+            if (IsConnectionLost(error) || IsTransactionRolledBack(error))
+                throw;
+            ReportFailure(m_held.Failure(row, Query().SQL() + std::string(kCrLf) + error.what()));
+        }
+    }
+    m_held = std::move(kept);
+    m_dateTrace.clear();
+}
+
+void TOneByOneExecutor::BindHeldRow(int row)
+{
+    for (int column = 0; column < ColumnCount(); ++column) {
+        TUniParam* param = m_params[static_cast<std::size_t>(column)];
+        if (!param)
+            continue;
+        param->SetNull();
+        if (!m_held.IsNull(row, column))
+            BindValue(column, *param, m_held.Value(row, column));
+    }
+}
+
+// Commits the open transaction: its rows are written now. A lost connection has them sent again
+// once; a commit the server refuses leaves none of them in the table.
+void TOneByOneExecutor::Commit()
+{
+    try {
         Connection().Commit();
+    } catch (const std::exception& error) {
+        if (!IsConnectionLost(error)) {
+            ReportRowsFailed(m_held, "Not written: the commit failed: " + Trim(error.what()));
+            m_held.Clear();
+            m_retried = false;
+            return;
+        }
+        Recover(error);
+        try {
+            Connection().Commit();
+        } catch (const std::exception& again) {
+            if (IsConnectionLost(again))
+                AbortLost(Trim(again.what()));
+            ReportRowsFailed(m_held, "Not written: the commit failed: " + Trim(again.what()));
+            m_held.Clear();
+        }
+    }
+    AddWritten(m_held.Count());
+    m_held.Clear();
+    m_retried = false;
+}
+
+void TOneByOneExecutor::StartTransaction()
+{
+    if (!m_usesTransactions)
+        return;
+    try {
+        Connection().StartTransaction();
+    } catch (const std::exception& error) {
+        if (!IsConnectionLost(error))
+            throw;
+        if (!Reconnect(error))
+            AbortLost(Trim(error.what()));
         Connection().StartTransaction();
     }
 }
 
+void TOneByOneExecutor::Flush()
+{
+    if (Aborted())
+        return;
+    if (m_rowStarted) {
+        m_held.DropLastRow();
+        m_rowStarted = false;
+    }
+    if (m_usesTransactions) {
+        Commit();
+        StartTransaction();
+    }
+    m_dateTrace.clear();
+    RaisePendingFailure();
+}
+
 void TOneByOneExecutor::Finish()
 {
-    if (m_usesTransactions && Connection().InTransaction())
-        Connection().Commit();
+    if (Aborted())
+        return;
+    if (m_rowStarted) {
+        m_held.DropLastRow();
+        m_rowStarted = false;
+    }
+    if (m_usesTransactions)
+        Commit();
     m_dateTrace.clear();
+    RaisePendingFailure();
+}
+
+void TOneByOneExecutor::ReportHeldRows(const std::string& reason)
+{
+    ReportRowsFailed(m_held, reason);
+    m_held.Clear();
+    m_rowStarted = false;
 }
 
 }  // namespace corvantis

@@ -238,6 +238,14 @@ std::string_view TUniDBReader::FilteredView(int index, std::string& scratch) con
 
 bool TUniDBReader::FieldIsNull(int index) const { return m_query->IsNull(index); }
 
+bool TUniDBReader::FieldIsBinary(int index) const
+{
+    if (!m_query->Active() || index < 0 || index >= m_query->FieldCount())
+        return false;
+    const TFieldType type = m_query->FieldType(index);
+    return IsBlobFieldType(type) || type == TFieldType::ftBytes;
+}
+
 bool TUniDBReader::OpenedUniDirectional() const { return m_query->UniDirectional(); }
 bool TUniDBReader::OpenedWithRecordCount() const { return m_query->QueryRecCount(); }
 

@@ -65,6 +65,7 @@ public:
     std::string FieldValue(int index) const override;
     std::string_view FilteredView(int index, std::string& scratch) const override;
     bool FieldIsNull(int index) const override;
+    bool FieldIsBinary(int index) const override;
     virtual void CountRecords();
 
     // The statement OpenFirst ran ("" before).

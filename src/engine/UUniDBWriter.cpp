@@ -87,6 +87,12 @@ void TUniDBWriter::Write()
     ++m_rowCount;
 }
 
+void TUniDBWriter::Flush()
+{
+    if (m_executor)
+        m_executor->Flush();
+}
+
 void TUniDBWriter::KeepCounters()
 {
     m_rowsWritten = m_executor->RowsWritten();

@@ -32,6 +32,8 @@ public:
     void SetValue(int index, std::string_view value) override;
     void SetNull(int index) override;
     void Write() override;
+    void Flush() override;
+    std::int64_t RowsStored() const override { return RowsWritten(); }
     std::string TargetText() const override;
 
     // Sets the write-mode text for the coming run.
@@ -41,11 +43,11 @@ public:
     TDBWriteExecutor* Executor() const { return m_executor.get(); }
     std::int64_t RowCount() const { return m_rowCount; }
 
-    // What the last finished run reported: rows that reached the table, rows that failed after
-    // their Write, duplicates skipped, and the rows each statement or load carried.
-    std::int64_t RowsWritten() const { return m_rowsWritten; }
-    std::int64_t RowsFailed() const { return m_rowsFailed; }
-    std::int64_t RowsSkipped() const { return m_rowsSkipped; }
+    // What the current run (or else the last finished one) reported: rows that reached the table,
+    // rows that failed after their Write, duplicates skipped, and the rows each statement or load carried.
+    std::int64_t RowsWritten() const { return m_executor ? m_executor->RowsWritten() : m_rowsWritten; }
+    std::int64_t RowsFailed() const { return m_executor ? m_executor->RowsFailed() : m_rowsFailed; }
+    std::int64_t RowsSkipped() const { return m_executor ? m_executor->RowsSkipped() : m_rowsSkipped; }
     const std::vector<int>& GroupSizes() const { return m_groupSizes; }
 
 protected:

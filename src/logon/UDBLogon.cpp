@@ -8,6 +8,7 @@
 #include "dialect/UDBHelper.h"
 #include "logon/UDBObjectFactory.h"
 
+#include <cstdlib>
 #include <exception>
 
 namespace corvantis {
@@ -51,9 +52,18 @@ TObject& TDBLogon::GetLogonForm()
     return *m_logonForm;
 }
 
+void TDBLogon::UseEnvironmentPassword()
+{
+    if (!m_logonOption->Password().empty())
+        return;
+    if (const char* password = std::getenv(m_logonOption->PasswordEnvironmentName().c_str()))
+        m_logonOption->SetPassword(password);
+}
+
 bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& section)
 {
     m_logonOption->LoadFromIni(fileName, section);
+    UseEnvironmentPassword();
     m_logonOption->AssignTo(*m_connection, m_sshConnection.get());
     const std::string prefix = "Can not via ini login database ";
     if (m_logonOption->UseSSH()) {
@@ -77,6 +87,7 @@ bool TDBLogon::LogonFromIni(const std::string& fileName, const std::string& sect
 bool TDBLogon::LogonFromParams(const std::vector<std::string>& params)
 {
     m_logonOption->LoadFromParams(params);
+    UseEnvironmentPassword();
     m_logonOption->AssignTo(*m_connection, m_sshConnection.get());
     try {
         m_connection->Connect();

@@ -46,7 +46,8 @@ public:
 
     // Headless logons. Failures raise "Can not via ini login database " / "Can not via cmd
     // login database " + database name + ". " + the server's message. Answer whether the
-    // connection is open after AfterConnect.
+    // connection is open after AfterConnect. A password left empty by the file or the arguments
+    // is taken from the environment (PasswordEnvironmentName of the logon option).
     bool LogonFromIni(const std::string& fileName, const std::string& section);
     bool LogonFromParams(const std::vector<std::string>& params);
 
@@ -60,6 +61,7 @@ public:
     void SetMessageHandler(TLogonMessageHandler handler) { m_messageHandler = std::move(handler); }
 
 private:
+    void UseEnvironmentPassword();
     bool ConnectionUsable();
     void ShowMessage(const std::string& message) const;
 

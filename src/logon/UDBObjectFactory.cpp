@@ -1,5 +1,6 @@
 #include "logon/UDBObjectFactory.h"
 
+#include "base/UAppConfig.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
@@ -30,6 +31,15 @@ std::unique_ptr<TUniConnection> TDBObjectFactory::CreateConnection(const std::st
 {
     auto connection = std::make_unique<TUniConnection>(ProviderNameFromDBType(DBTypeNameFromProvider(typeName)));
     connection->SetLoginPrompt(false);
+    const TConnectionSettings& settings = AppConfig().connection;
+    TConnectionLimits limits;
+    limits.connectTimeout = settings.connectTimeout;
+    limits.keepAliveIdle = settings.keepAliveIdle;
+    limits.keepAliveInterval = settings.keepAliveInterval;
+    limits.keepAliveCount = settings.keepAliveCount;
+    limits.readTimeout = settings.readTimeout;
+    limits.writeTimeout = settings.writeTimeout;
+    connection->SetLimits(limits);
     return connection;
 }
 

@@ -113,7 +113,9 @@ void TNToNItemMapOptions::LoadFromFile(const std::string& fileName, const std::s
 {
     const TMyIniFile ini(AbsoluteModelPath(fileName));
     Items = ItemsFromTableMaps(ini.ReadString(section, "TableMaps", ""));
-    if (Items.empty()) {
+    // Only a file without the key falls back to the selected tables: an empty or wholly unticked
+    // map converts nothing, and never a table the user unticked.
+    if (!ini.ValueExists(section, "TableMaps")) {
         for (const char* key : {"SelectedItems", "SelectedTables", "Tables"}) {
             const std::string names = ini.ReadString(section, key, "");
             if (!names.empty()) {

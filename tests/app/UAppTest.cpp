@@ -75,8 +75,13 @@ TEST(Application, InteractiveRunRegistersTheErrorLogs)
     });
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(ErrorLog(), nullptr);
-    const std::string log = ReadFileBytes(home.Dir().Path() + "/config/corvantis/exception.log");
+    // Beside config.ini in the program's folder, whatever the executable is called; owner only.
+    const std::string file = home.Dir().Path() + "/config/Corvantis/exception.log";
+    const std::string log = ReadFileBytes(file);
     EXPECT_NE(log.find("] [error]\tboom\r\n"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     TCorvantis::Destroy();
 }
 

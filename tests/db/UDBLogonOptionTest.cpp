@@ -362,7 +362,12 @@ TEST(DBLogonOption, AssignsToAndFromTheConnection)
     EXPECT_EQ(connection.SpecificOptions().Value("UseUnicode"), "True");
     EXPECT_EQ(option.GetConnectionName(connection), "ann@dbhost:5433:sales");
 
-    option.SetPort("x");
+    // A port that is no port is refused by name; it never silently becomes the default.
+    for (const char* bad : {"x", "70000", "0", "-1"}) {
+        option.SetPort(bad);
+        EXPECT_THROW(option.AssignToConnection(connection), EConvertError) << bad;
+    }
+    option.SetPort("");
     option.AssignToConnection(connection);
     EXPECT_EQ(connection.Port(), 5432);
     TMysqlDBLogonOption mysql;

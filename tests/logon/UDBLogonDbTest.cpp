@@ -117,7 +117,7 @@ TEST_F(DBLogonDbTest, PostgresLogonFromSessionIniWithEncryptedPasswordSwitchesEn
     EXPECT_FALSE(logon.IsConnected());
 }
 
-TEST_F(DBLogonDbTest, MysqlLogonFromParamsWithFallbacksAsksForALargerPacket)
+TEST_F(DBLogonDbTest, MysqlLogonFromParamsWithFallbacksChangesNoServerSetting)
 {
     CORVANTIS_REQUIRE_SERVERS();
     const auto server = *test::MysqlServer();
@@ -131,7 +131,6 @@ TEST_F(DBLogonDbTest, MysqlLogonFromParamsWithFallbacksAsksForALargerPacket)
                   "0")
             << "the test account may change GLOBAL settings: start the servers with scripts/servers.sh";
         globalBefore = QueryValue(*probe, "SELECT @@global.max_allowed_packet");
-        ASSERT_LT(std::stoll(globalBefore), TMysqlDBLogonOption::kWantedMaxAllowedPacket);
     }
     const std::vector<std::string> params = {
         "session=x.uld",       "mysql_server=", "server=" + server.host, "MYSQL_PORT=" + std::to_string(server.port),
@@ -147,15 +146,25 @@ TEST_F(DBLogonDbTest, MysqlLogonFromParamsWithFallbacksAsksForALargerPacket)
     EXPECT_EQ(option.UseUnicode(), "true");
     EXPECT_EQ(logon.GetConnection().SpecificOptions().Value("UseUnicode"), "true");
 
-    // The test account may not change GLOBAL settings (scripts/servers.sh revokes SUPER), so the
-    // logon asks for the larger packet, is refused, says so and goes on with the server's size.
-    EXPECT_FALSE(Logged("set max_allowed_packet to"));
+    // The packet limit is read and logged, never raised on the server (which this account could
+    // not do anyway), and the session goes on with the server's size.
     EXPECT_TRUE(Logged("max_allowed_packet system value: " + globalBefore));
-    EXPECT_TRUE(Logged("max_allowed_packet set exception: "));
-    EXPECT_TRUE(Logged("Access denied; you need (at least one of) the SUPER privilege(s) for this operation"));
+    EXPECT_FALSE(Logged("max_allowed_packet set exception: "));
     EXPECT_EQ(QueryValue(logon.GetConnection(), "SELECT @@global.max_allowed_packet"), globalBefore);
     EXPECT_EQ(QueryValue(logon.GetConnection(), "SELECT @@session.max_allowed_packet"), globalBefore);
     EXPECT_EQ(QueryValue(logon.GetConnection(), "SELECT DATABASE()"), server.database);
+}
+
+// A port that is no port stops the logon with a message naming it, instead of connecting elsewhere.
+TEST_F(DBLogonDbTest, APortOutOfRangeIsRefused)
+{
+    for (const char* type : {"Postgres", "Mysql"}) {
+        SCOPED_TRACE(type);
+        TDBLogon logon(type);
+        EXPECT_THAT([&] { logon.LogonFromParams({"server=127.0.0.1", "port=70000", "username=u", "password=p"}); },
+                    ThrowsMessage<EConvertError>(StrEq("Port \"70000\" is not a port number (1 to 65535).")));
+        EXPECT_FALSE(logon.IsConnected());
+    }
 }
 
 TEST_F(DBLogonDbTest, WrongPasswordFailsWithTheServersMessage)
