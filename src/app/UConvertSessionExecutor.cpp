@@ -124,6 +124,13 @@ TGridDataConverter::~TGridDataConverter() = default;
 void TGridDataConverter::Run()
 {
     m_destinationLost = false;
+    m_unsentRows = 0;
+    // An item that fails before its first row counts nothing, whatever the item before counted.
+    m_rowsRead = 0;
+    m_status.Converted = 0;
+    m_status.ErrorCount = 0;
+    m_status.Skipped = 0;
+    m_storedAtStart = m_writerOpen && m_item->Writer ? std::max<std::int64_t>(0, m_item->Writer->RowsStored()) : 0;
     try {
         Init();
         StartConvert();
@@ -134,6 +141,11 @@ void TGridDataConverter::Run()
                               " rejected rows are not in it (they are counted as not converted).");
     } catch (const EDestinationLost&) {
         m_destinationLost = true;
+        if (m_unsentRows > 0) {
+            m_status.Message = std::to_string(m_unsentRows) + " rows that were not committed are in the rejected-row file " +
+                               m_item->BadFile.FilePath() + ".";
+            m_status.RaiseMessage();
+        }
         FinishWriterAfterFailure();
         Finalize();
         throw;
@@ -247,6 +259,7 @@ void TGridDataConverter::StartConvert()
 void TGridDataConverter::ConvertRows()
 {
     m_loopCount = 0;
+    m_rowsRead = 0;
     m_stepName = "HasNext";
     TDataReader& reader = *m_item->Reader;
     while (reader.HasNext() && !ShouldStop()) {
@@ -266,7 +279,7 @@ void TGridDataConverter::ConvertRows()
 
 void TGridDataConverter::UpdateConverted()
 {
-    m_status.Converted = std::max<std::int64_t>(0, m_loopCount - m_status.ErrorCount - m_status.Skipped);
+    m_status.Converted = std::max<std::int64_t>(0, m_rowsRead - m_status.ErrorCount - m_status.Skipped);
 }
 
 bool TGridDataConverter::ShouldStop()
@@ -284,6 +297,7 @@ bool TGridDataConverter::ShouldStop()
 
 void TGridDataConverter::ConvertOneRecord()
 {
+    ++m_rowsRead;
     TDataReader& reader = *m_item->Reader;
     TDataWriter& writer = *m_item->Writer;
     writer.BeginRecord();
@@ -353,6 +367,12 @@ void TGridDataConverter::RowFailed(const TRowFailure& failure)
     ++m_lateFailures;
     m_item->BadFile.WriteValues(failure.values, failure.nulls);
     AfterBadFileWrite();
+    if (failure.unsent) {
+        // Rows that never left for want of a connection are told together when the item ends.
+        ++m_unsentRows;
+        UpdateConverted();
+        return;
+    }
     std::string text = "Write Data Error, at:  Row " + std::to_string(failure.rowIndex + 1) + std::string(kCrLf);
     for (std::size_t j = 0; j < failure.values.size(); ++j) {
         const bool isNull = j < failure.nulls.size() && failure.nulls[j];

@@ -70,6 +70,8 @@ public:
     void ResetStop() { m_stopped.store(false); }
     const std::string& StepName() const { return m_stepName; }
     std::int64_t LoopCount() const { return m_loopCount; }
+    // Rows of the current item the loop took from the reader.
+    std::int64_t RowsRead() const { return m_rowsRead; }
     // Called after every row so that a window can process pending events (none when headless).
     void SetProcessMessages(std::function<void()> hook) { m_processMessages = std::move(hook); }
 
@@ -109,10 +111,12 @@ private:
     std::int64_t m_errorLimit = 0;
     std::int64_t m_loggedErrors = 0;
     std::int64_t m_loopCount = 0;
+    std::int64_t m_rowsRead = 0;
     std::int64_t m_writeErrors = 0;
     std::vector<std::string> m_scratch;   // per column: the text of a value the reader had to build
     bool m_writerOpen = false;            // BeforeWork ran (here or for an earlier item), AfterWork not yet
     bool m_destinationLost = false;
+    std::int64_t m_unsentRows = 0;
     std::int64_t m_storedAtStart = 0;     // the writer's stored rows when this item started
     std::int64_t m_lateFailures = 0;
     std::string m_stepName;

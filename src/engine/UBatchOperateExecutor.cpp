@@ -194,7 +194,7 @@ void TBatchOperateExecutor::SendBatch()
                     continue;
                 }
                 const std::string reason = Trim(error.what());
-                ReportRowsFailed(m_raw, "Not written: " + reason);
+                ReportRowsFailed(m_raw, "Not written: " + reason, 0, true);
                 ClearBatch();
                 AbortLost(reason);
             }

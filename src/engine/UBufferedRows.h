@@ -15,6 +15,7 @@ struct TRowFailure {
     std::string message;                   // the statement, CR LF and the server's message
     std::vector<std::string> values;       // the values the writer received, in column order
     std::vector<bool> nulls;               // true where the value was a database NULL
+    bool unsent = false;                   // not sent for want of a connection (one message tells all)
 };
 
 // Values of the rows of one group, kept in one reusable buffer so that rows can be sent again.

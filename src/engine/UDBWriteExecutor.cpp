@@ -89,8 +89,9 @@ bool TDBWriteExecutor::DropDuplicateClauseFor(const std::exception& error)
 void TDBWriteExecutor::ReportFailure(TRowFailure failure)
 {
     ++m_rowsFailed;
-    LogDebug(ClassName() + ": row " + std::to_string(failure.rowIndex) + " failed" + std::string(kCrLf) +
-             LogExcerpt(failure.message, kLogStatementLimit));
+    if (!failure.unsent)
+        LogDebug(ClassName() + ": row " + std::to_string(failure.rowIndex) + " failed" + std::string(kCrLf) +
+                 LogExcerpt(failure.message, kLogStatementLimit));
     if (m_listener)
         m_listener->RowFailed(failure);
     else if (!m_pendingFailure)
@@ -151,17 +152,23 @@ bool TDBWriteExecutor::Reconnect(const std::exception& cause)
     }
 }
 
-void TDBWriteExecutor::ReportRowsFailed(const TBufferedRows& rows, const std::string& reason, int fromRow)
+void TDBWriteExecutor::ReportRowsFailed(const TBufferedRows& rows, const std::string& reason, int fromRow,
+                                        bool unsent)
 {
-    for (int row = fromRow; row < rows.Count(); ++row)
-        ReportFailure(rows.Failure(row, reason));
+    for (int row = fromRow; row < rows.Count(); ++row) {
+        TRowFailure failure = rows.Failure(row, reason);
+        failure.unsent = unsent || m_reportingUnsent;
+        ReportFailure(std::move(failure));
+    }
 }
 
 void TDBWriteExecutor::AbortLost(const std::string& reason)
 {
     m_aborted = true;
     const std::string rowReason = "Not written: " + reason;
+    m_reportingUnsent = true;
     ReportHeldRows(rowReason);
+    m_reportingUnsent = false;
     throw EDestinationLost("The connection to the destination is lost and could not be restored (" + reason +
                            "). " + std::to_string(m_rowsWritten) +
                            " rows of this run were committed to " + Creator().FullTableName() +
@@ -272,7 +279,7 @@ void TDBWriteExecutor::ReplayRows(TBufferedRows& rows, std::int64_t keptRows, bo
                             continue;
                     }
                     const std::string reason = Trim(error.what());
-                    ReportRowsFailed(rows, "Not written: " + reason, row);
+                    ReportRowsFailed(rows, "Not written: " + reason, row, true);
                     rows.Clear();
                     NoteRowsAdded(added);
                     AddSkipped(skipped);

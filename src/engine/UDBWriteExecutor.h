@@ -135,7 +135,8 @@ protected:
     // raises EDestinationLost. Strategies give their held rows through ReportHeldRows.
     [[noreturn]] void AbortLost(const std::string& reason);
     virtual void ReportHeldRows(const std::string& reason) = 0;
-    void ReportRowsFailed(const TBufferedRows& rows, const std::string& reason, int fromRow = 0);
+    // unsent: the rows were not sent for want of a connection (reported as such to the listener).
+    void ReportRowsFailed(const TBufferedRows& rows, const std::string& reason, int fromRow = 0, bool unsent = false);
 
     // Statement size: the server's limit, read at Prepare; a row that cannot fit fails on its own
     // with a message naming the server's setting, before anything is sent.
@@ -183,6 +184,7 @@ private:
     std::vector<int> m_groupSizes;
     bool m_duplicateClauseRefused = false;
     bool m_aborted = false;
+    bool m_reportingUnsent = false;
     std::int64_t m_statementLimit = 0;
     bool m_tracksKeptRows = false;
     bool m_tableHasUniqueKey = false;

@@ -255,7 +255,7 @@ void TLoaderExecutor::Settle(TGroup& group)
             lost = IsConnectionLost(error);
             if (lost && (reconnected || !Reconnect(error))) {
                 const std::string reason = Trim(error.what());
-                ReportRowsFailed(group.raw, "Not written: " + reason);
+                ReportRowsFailed(group.raw, "Not written: " + reason, 0, true);
                 group.raw.Clear();
                 group.loader->Cancel();
                 AbortLost(reason);

@@ -42,6 +42,9 @@ void TValuesArrayExecutor::Prepare()
     m_current = 0;
     m_sent = nullptr;
     m_async = Creator().Helper().SendsGroupsWhileGathering();
+    // Each statement runs in a transaction of its own: a connection lost while it runs leaves none
+    // of its rows behind, so that sending it again cannot add them twice.
+    m_useTransaction = Creator().Helper().UsesTransactions() && !TracksKeptRows();
     m_rowStarted = false;
 }
 
@@ -148,9 +151,26 @@ void TValuesArrayExecutor::SendGroup()
 // Runs on the send thread (MySQL): touches only the connection and the group.
 void TValuesArrayExecutor::Send(TGroup& group)
 {
+    TUniConnection& connection = Connection();
     group.warnings.clear();
-    group.affected = Connection().ExecSQL(group.statement);
-    group.warnings = ServerWarnings("a multi-row insert of " + std::to_string(group.rowCount) + " rows");
+    if (!m_useTransaction) {
+        group.affected = connection.ExecSQL(group.statement);
+        group.warnings = ServerWarnings("a multi-row insert of " + std::to_string(group.rowCount) + " rows");
+        return;
+    }
+    connection.StartTransaction();
+    try {
+        group.affected = connection.ExecSQL(group.statement);
+        group.warnings = ServerWarnings("a multi-row insert of " + std::to_string(group.rowCount) + " rows");
+        connection.Commit();
+    } catch (...) {
+        try {
+            connection.Rollback();
+        } catch (const std::exception&) {
+            // The connection is gone: the server undoes the transaction itself.
+        }
+        throw;
+    }
 }
 
 void TValuesArrayExecutor::Collect()
@@ -181,12 +201,21 @@ void TValuesArrayExecutor::Settle(TGroup& group, std::exception_ptr error)
             } else if (IsConnectionLost(sendError)) {
                 if (reconnected || !Reconnect(sendError)) {
                     const std::string reason = Trim(sendError.what());
-                    ReportRowsFailed(group.rows, "Not written: " + reason);
+                    ReportRowsFailed(group.rows, "Not written: " + reason, 0, true);
                     group.rows.Clear();
                     ResetGroupText(group.statement, m_head, group.rowCount);
                     AbortLost(reason);
                 }
                 reconnected = true;
+                if (TracksKeptRows()) {
+                    // Without transactions the lost statement may have kept some of its rows: they
+                    // are counted, and only the others are sent again.
+                    ReplayRows(group.rows, KeptRows(), false);
+                    ResetGroupText(group.statement, m_head, group.rowCount);
+                    group.rows.Clear();
+                    RaisePendingFailure();
+                    return;
+                }
             } else {
                 LogDebug("TValuesArrayExecutor: a multi-row insert of " + std::to_string(rows) +
                          " rows failed; the rows are sent again one by one" + std::string(kCrLf) + sendError.what());

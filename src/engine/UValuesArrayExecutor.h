@@ -56,6 +56,7 @@ private:
     int m_current = 0;
     TGroup* m_sent = nullptr;
     bool m_async = false;
+    bool m_useTransaction = false;
     bool m_rowStarted = false;
     TSendThread m_sender;        // last: joined before the groups go
 };

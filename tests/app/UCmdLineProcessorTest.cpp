@@ -32,8 +32,25 @@ TEST(CmdLineParams, UsageNamesEveryParameterAndTheExitCodes)
     for (const char* text : {"logfile=", "session=", "workspace=", "source_sql=", "dest_sql=", "sql=",
                              "postgres_password=", "mysql_unicode=", "0  everything ran",
                              "1  an item was only partly converted", "2  an item failed",
-                             "3  logon or the parameters failed"})
+                             "3  logon or the parameters failed", "CORVANTIS_POSTGRES_PASSWORD",
+                             "CORVANTIS_MYSQL_PASSWORD", "SIGTERM"})
         EXPECT_THAT(usage, HasSubstr(text));
+}
+
+// A misspelt name would leave a scheduled run doing nothing every night: it is refused, with the
+// name meant.
+TEST(CmdLineParams, UnknownNamesAreRefusedWithTheClosestKnownName)
+{
+    struct Case { std::vector<std::string> arguments; std::string expected; };
+    const Case cases[] = {
+        {{"session=a.uld", "LOGFILE=x", "Mysql_Password=p", "port=1"}, ""},
+        {{"sesion=orders.uld"}, "unknown parameter \"sesion\" (did you mean \"session\"?)"},
+        {{"session=a.uld", "postgress_server=h"}, "unknown parameter \"postgress_server\" (did you mean \"postgres_server\"?)"},
+        {{"logfil=x"}, "unknown parameter \"logfil\" (did you mean \"logfile\"?)"},
+        {{"orders.uld"}, "argument \"orders.uld\" is not a name=value parameter (see corvantis --help)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TCmdLineParams(c.arguments).UnknownParameterText(), c.expected) << c.arguments.front();
 }
 
 }  // namespace

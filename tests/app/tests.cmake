@@ -4,9 +4,11 @@ target_sources(unit_tests PRIVATE
   app/UConvertSessionTest.cpp
   app/UConvertSessionFileTest.cpp
   app/UProgramSettingsTest.cpp
+  app/USessionFileCheckTest.cpp
 )
 target_sources(db_tests PRIVATE
   app/UConvertSessionExecutorDbTest.cpp
+  app/URunFaultsDbTest.cpp
   app/UToBeCreatedDbTest.cpp
 )
 # These run the program itself, which needs the desktop library (a sanitizer build goes without).

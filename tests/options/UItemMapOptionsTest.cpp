@@ -46,6 +46,12 @@ TEST(ItemMapOptions, UnselectedEntriesAreSkippedAndPositionsCountSelectedOnes)
     ASSERT_EQ(named->Items.size(), 2u);
     EXPECT_EQ(named->Items[1].SourceItem, "b c");
     EXPECT_EQ(named->GetItemCount(), 2);
+    // A map that is there but empty or wholly unticked converts nothing: the selected names are
+    // not a fallback then (with Replace they would empty tables the user unticked).
+    for (const char* map : {"TableMaps=\r\n", "TableMaps=0;a;a|0;b;b\r\n"}) {
+        const auto unticked = LoadMaps(std::string(map) + "SelectedItems=a,b\r\n");
+        EXPECT_EQ(unticked->GetItemCount(), 0) << map;
+    }
 }
 
 TEST(ItemMapOptions, FieldMapEntriesOfThreeFourAndFiveParts)
