@@ -15,6 +15,7 @@ target_sources(db_tests PRIVATE
 if(CORVANTIS_BUILD_UI)
   target_sources(db_tests PRIVATE
     app/UAllTablesRunDbTest.cpp
+    app/UHeadlessFaultsDbTest.cpp
     app/UHeadlessRunDbTest.cpp
     app/USshRunDbTest.cpp
   )
