@@ -226,70 +226,78 @@ void TDBWriteExecutor::AddSkipped(std::int64_t count)
         m_listener->RowsSkipped(count);
 }
 
-void TDBWriteExecutor::ReplayRows(TBufferedRows& rows, std::int64_t keptRows, bool mayReconnect)
+// A table without transactions kept the first rows of the failed statement. Without a unique key
+// those are exactly its first keptRows rows, which are not sent again (the answer: where to start);
+// with one, every row is sent and the kept ones come back as duplicates, which are this run's own.
+int TDBWriteExecutor::SkipKeptRows(const TBufferedRows& rows, std::int64_t keptRows, std::int64_t& ownDuplicates)
+{
+    ownDuplicates = 0;
+    if (keptRows <= 0)
+        return 0;
+    if (!DuplicateClause().empty() && m_tableHasUniqueKey) {
+        ownDuplicates = keptRows;
+        return 0;
+    }
+    const int first = static_cast<int>(std::min<std::int64_t>(keptRows, rows.Count()));
+    AddWritten(first);
+    return first;
+}
+
+bool TDBWriteExecutor::SendSingleRow(const TBufferedRows& rows, int row, bool& reconnected)
 {
     TSqlCreator& creator = Creator();
-    if (!m_replayRow)
-        m_replayRow = std::make_unique<TSqlStatementFill>(creator.InsertRowTemplate(), ColumnCount());
-    const std::string head = creator.InsertHead();
-    // A table without transactions kept the first rows of the failed statement. Without a unique
-    // key those are exactly its first keptRows rows, which are not sent again; with one, every row
-    // is sent and the kept ones come back as duplicates, which are this run's own rows.
-    int first = 0;
-    std::int64_t ownDuplicates = 0;
-    if (keptRows > 0) {
-        if (DuplicateClause().empty() || !m_tableHasUniqueKey) {
-            first = static_cast<int>(std::min<std::int64_t>(keptRows, rows.Count()));
-            AddWritten(first);
-        } else {
-            ownDuplicates = keptRows;
+    m_replayText.clear();
+    for (int column = 0; column < ColumnCount(); ++column)
+        creator.FillValue(*m_replayRow, column, rows.Value(row, column), rows.IsNull(row, column));
+    for (;;) {
+        const std::string tail = DuplicateClause();
+        m_replayText = creator.InsertHead();
+        m_replayRow->AppendTo(m_replayText);
+        m_replayText += tail;
+        CheckStatementSize(static_cast<std::int64_t>(m_replayText.size()));
+        try {
+            const std::int64_t affected = Connection().ExecSQL(m_replayText);
+            return tail.empty() || affected != 0;
+        } catch (const std::exception& error) {
+            if (DropDuplicateClauseFor(error))
+                continue;
+            if (!IsConnectionLost(error) || reconnected)
+                throw;
+            reconnected = true;
+            if (!Reconnect(error))
+                throw;
         }
     }
+}
+
+void TDBWriteExecutor::ReplayRows(TBufferedRows& rows, std::int64_t keptRows, bool mayReconnect)
+{
+    if (!m_replayRow)
+        m_replayRow = std::make_unique<TSqlStatementFill>(Creator().InsertRowTemplate(), ColumnCount());
+    std::int64_t ownDuplicates = 0;
     std::int64_t skipped = 0;
     std::int64_t added = 0;
     bool reconnected = !mayReconnect;
-    for (int row = first; row < rows.Count(); ++row) {
-        m_replayText.clear();
+    for (int row = SkipKeptRows(rows, keptRows, ownDuplicates); row < rows.Count(); ++row) {
         try {
-            for (int column = 0; column < ColumnCount(); ++column)
-                creator.FillValue(*m_replayRow, column, rows.Value(row, column), rows.IsNull(row, column));
-            for (;;) {
-                const std::string tail = DuplicateClause();
-                m_replayText = head;
-                m_replayRow->AppendTo(m_replayText);
-                m_replayText += tail;
-                CheckStatementSize(static_cast<std::int64_t>(m_replayText.size()));
-                try {
-                    const std::int64_t affected = Connection().ExecSQL(m_replayText);
-                    if (!tail.empty() && affected == 0) {
-                        ++skipped;
-                    } else {
-                        ++m_rowsWritten;
-                        ++added;
-                    }
-                    break;
-                } catch (const std::exception& error) {
-                    if (DropDuplicateClauseFor(error))
-                        continue;
-                    if (!IsConnectionLost(error))
-                        throw;
-                    if (!reconnected) {
-                        reconnected = true;
-                        if (Reconnect(error))
-                            continue;
-                    }
-                    const std::string reason = Trim(error.what());
-                    ReportRowsFailed(rows, "Not written: " + reason, row, true);
-                    rows.Clear();
-                    NoteRowsAdded(added);
-                    AddSkipped(skipped);
-                    AbortLost(reason);
-                }
+            if (SendSingleRow(rows, row, reconnected)) {
+                ++m_rowsWritten;
+                ++added;
+            } else {
+                ++skipped;
             }
-        } catch (const EDestinationLost&) {
-            throw;
         } catch (const std::exception& error) {
-            ReportFailure(rows.Failure(row, StatementFailure(m_replayText, error)));
+            if (!IsConnectionLost(error)) {
+                ReportFailure(rows.Failure(row, StatementFailure(m_replayText, error)));
+                continue;
+            }
+            // The connection is gone for good: this row and the rest are not sent.
+            const std::string reason = Trim(error.what());
+            ReportRowsFailed(rows, "Not written: " + reason, row, true);
+            rows.Clear();
+            NoteRowsAdded(added);
+            AddSkipped(skipped);
+            AbortLost(reason);
         }
     }
     const std::int64_t ours = std::min(ownDuplicates, skipped);

@@ -124,6 +124,10 @@ protected:
     // reconnect (when `mayReconnect`); after that the unsent rows are reported and the write aborts.
     // keptRows: rows of a failed statement that a table without transactions kept (see KeptRows).
     void ReplayRows(TBufferedRows& rows, std::int64_t keptRows = 0, bool mayReconnect = true);
+    int SkipKeptRows(const TBufferedRows& rows, std::int64_t keptRows, std::int64_t& ownDuplicates);
+    // One buffered row as a single-row insert: true when written, false when skipped as a duplicate.
+    // A lost connection is connected again once (reconnected notes it); errors raise.
+    bool SendSingleRow(const TBufferedRows& rows, int row, bool& reconnected);
 
     // Faults of the destination connection.
     bool IsConnectionLost(const std::exception& error) const;
