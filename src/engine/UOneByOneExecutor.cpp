@@ -73,6 +73,8 @@ void TOneByOneExecutor::Prepare()
         connection.Rollback();
     UseStrictMode();
     ReadStatementLimit();
+    if (m_helper->UsesTransactions() && !m_usesTransactions)
+        TrackKeptRows();
     m_held.SetColumnCount(ColumnCount());
     m_held.Clear();
     m_rowStarted = false;
@@ -251,6 +253,7 @@ void TOneByOneExecutor::Post(std::int64_t row)
     m_dateTrace.clear();
     if (!m_usesTransactions) {
         AddWritten(m_held.Count());
+        NoteRowsAdded(m_held.Count());
         m_held.Clear();
         m_retried = false;
     } else if (m_held.Count() >= m_batchSize) {
@@ -268,6 +271,10 @@ void TOneByOneExecutor::Recover(const std::exception& cause)
     if (IsConnectionLost(cause)) {
         if (m_retried || !Reconnect(cause))
             AbortLost(reason);
+        // A table without transactions may have kept the row before the connection went: it is
+        // not sent a second time.
+        if (!m_usesTransactions && TracksKeptRows() && KeptRows() >= m_held.Count())
+            return;
     } else {
         if (m_retried) {
             ReportRowsFailed(m_held, "Not written: " + reason);
