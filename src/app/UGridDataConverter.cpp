@@ -138,9 +138,8 @@ void TGridDataConverter::Run()
     } catch (const EDestinationLost&) {
         m_destinationLost = true;
         if (m_unsentRows > 0) {
-            m_status.Message = std::to_string(m_unsentRows) + " rows that were not committed are in the rejected-row file " +
-                               m_item->BadFile.FilePath() + ".";
-            m_status.RaiseMessage();
+            m_status.RaiseNotice(std::to_string(m_unsentRows) + " rows that were not committed are in the rejected-row file " +
+                                 m_item->BadFile.FilePath() + ".");
         }
         FinishWriterAfterFailure();
         Finalize();
@@ -384,21 +383,15 @@ void TGridDataConverter::RowFailed(const TRowFailure& failure)
     UpdateConverted();
 }
 
-void TGridDataConverter::WriteNotice(const std::string& text)
-{
-    m_status.Message = text;
-    m_status.RaiseMessage();
-}
+void TGridDataConverter::WriteNotice(const std::string& text) { m_status.RaiseNotice(text); }
 
 // Says once where the rejected rows go; a file that cannot be written stops the item (ShouldStop)
 // and fails it (Run).
 void TGridDataConverter::AfterBadFileWrite()
 {
     TBadFileCreator& badFile = m_item->BadFile;
-    if (badFile.TakeOpened()) {
-        m_status.Message = "Rejected rows are written to " + badFile.FilePath();
-        m_status.RaiseMessage();
-    }
+    if (badFile.TakeOpened())
+        m_status.RaiseNotice("Rejected rows are written to " + badFile.FilePath());
 }
 
 void TGridDataConverter::RowsSkipped(std::int64_t count)

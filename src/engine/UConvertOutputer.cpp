@@ -29,11 +29,14 @@ void TConvertOutputer::Bind(TConvertStatus& status)
     status.OnStart = [this] { HandleStart(); };
     status.OnEnd = [this] { HandleEnd(); };
     status.OnProgress = [this] { HandleProgress(); };
+    status.OnNotice = [this] { HandleNotice(); };
 }
 
 void TLogConvertOutputer::HandleError() { OutputLine(Status()->ErrorText); }
 
 void TLogConvertOutputer::HandleMessage() { OutputLine(Status()->Message); }
+
+void TLogConvertOutputer::HandleNotice() { OutputLine(Status()->NoticeText); }
 
 void TLogConvertOutputer::HandleEnd()
 {

@@ -40,6 +40,7 @@ public:
     virtual void HandleStart() {}
     virtual void HandleEnd() {}
     virtual void HandleProgress() {}
+    virtual void HandleNotice() {}
 
 protected:
     TConvertStatus* Status() const { return m_status; }   // non-owning
@@ -55,6 +56,7 @@ public:
     void HandleError() override;
     void HandleMessage() override;
     void HandleEnd() override;
+    void HandleNotice() override;
 };
 
 // The result record of a multi-item run (the window's results grid implements it).

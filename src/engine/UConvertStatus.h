@@ -11,6 +11,9 @@ class TConvertStatus {
 public:
     using TEvent = std::function<void()>;
     TEvent OnStart, OnEnd, OnError, OnMessage, OnProgress;
+    // Something the run's log should tell that is neither an error nor why the run stopped: where
+    // the rejected rows go, a connection that was lost and restored.
+    TEvent OnNotice;
 
     std::int64_t Total = 0;        // the reader's row count; -1 when unknown
     std::int64_t Converted = 0;    // rows that reached the destination
@@ -20,6 +23,7 @@ public:
     double EndTime = 0;
     std::string Message;           // why the run stopped early
     std::string ErrorText;         // the last error
+    std::string NoticeText;        // the last notice
     std::string SourceText;
     std::string TargetText;
 
@@ -31,6 +35,11 @@ public:
     void RaiseError() { Raise(OnError); }
     void RaiseMessage() { Raise(OnMessage); }
     void RaiseProgress() { Raise(OnProgress); }
+    void RaiseNotice(const std::string& text)
+    {
+        NoticeText = text;
+        Raise(OnNotice);
+    }
 
     static double TickCount();
 
