@@ -1,12 +1,15 @@
 #include "ui/UUiTestSupport.h"
 
 #include "db/ui/UDBLogonForm.h"
+#include "db/ui/UDBToDBLogonForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -95,6 +98,20 @@ void ChooseTab(QTabWidget* tabs, int index)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
+void ChooseWhenShown(QMenu* menu, QAction* entry)
+{
+    constexpr int kPollMs = 10;
+    auto* poll = new QTimer(menu);
+    QObject::connect(poll, &QTimer::timeout, menu, [menu, entry, poll] {
+        if (!menu->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    });
+    poll->start(kPollMs);
+}
+
 void WaitUntil(const std::function<bool()>& condition, const char* what, int timeoutMs)
 {
     if (!QTest::qWaitFor(condition, timeoutMs))
@@ -177,6 +194,19 @@ QString ConnectAndWait(TDBLogonForm& form, int timeoutMs)
     Click(Control<QPushButton>(form, "btnConnect"));
     WaitUntil([&] { return !form.IsBusy(); }, "the end of a logon", timeoutMs);
     return Control<QLabel>(form, "lblConnect")->text();
+}
+
+void LogOnBothSides(TDBToDBLogonForm& dialog, const TUiServers& servers)
+{
+    auto* pages = Control<QTabWidget>(dialog, "pgcDB");
+    ChooseTab(pages, 0);
+    FillPostgresLogon(dialog.SourceForm(), servers.postgres);
+    if (const QString status = ConnectAndWait(dialog.SourceForm()); status != "Connected.")
+        throw EConvertError("The source logon ended with " + status.toStdString());
+    ChooseTab(pages, 1);
+    FillMysqlLogon(dialog.TargetForm(), servers.mysql);
+    if (const QString status = ConnectAndWait(dialog.TargetForm()); status != "Connected.")
+        throw EConvertError("The target logon ended with " + status.toStdString());
 }
 
 }  // namespace corvantis::test

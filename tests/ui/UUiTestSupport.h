@@ -18,11 +18,14 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QAction;
+class QMenu;
 class QSpinBox;
 class QTabWidget;
 
 namespace corvantis {
 class TDBLogonForm;
+class TDBToDBLogonForm;
 }
 
 namespace corvantis::test {
@@ -66,6 +69,10 @@ void Click(QAbstractButton* button);
 void SetChecked(QCheckBox* check, bool checked);       // clicks when it differs
 void ChooseTab(QTabWidget* tabs, int index);           // clicks the tab
 
+// Clicks the entry as soon as the menu shows: for a menu that runs its own event loop once a
+// button opens it (call this first, then click the button).
+void ChooseWhenShown(QMenu* menu, QAction* entry);
+
 // Processes events until condition holds; raises naming what it waited for after the timeout.
 void WaitUntil(const std::function<bool()>& condition, const char* what, int timeoutMs = 15000);
 
@@ -82,6 +89,8 @@ void FillMysqlLogon(TDBLogonForm& form, const TServerSettings& server, const std
 void FillMysqlSSHPage(TDBLogonForm& form, const TSshServerSettings& ssh);
 // Clicks Connect and waits until the logon has ended; answers the status text.
 QString ConnectAndWait(TDBLogonForm& form, int timeoutMs = 30000);
+// Logs on to both test servers through the two-database dialog's pages (Ok is left to the caller).
+void LogOnBothSides(TDBToDBLogonForm& dialog, const TUiServers& servers);
 
 }  // namespace corvantis::test
 
