@@ -71,7 +71,11 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     resize(1100, 720);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    if (m_worker)
+        m_worker->wait();
+}
 
 QAction* TMainForm::Action(const char* name) const
 {
@@ -149,7 +153,7 @@ void TMainForm::Logoff()
     SetBusy(true);
     statusBar()->showMessage("Logging off ...");
     auto closed = std::make_shared<std::pair<bool, bool>>(false, false);
-    RunInBackground(
+    m_worker = RunInBackground(
         this,
         [this, closed] {
             closed->first = m_sourceFacade.Logoff();

@@ -6,6 +6,8 @@
 #include "logon/UDBFacade.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 
 #include <map>
 #include <memory>
@@ -114,6 +116,7 @@ private:
     QTreeView* m_tvSourceDB = nullptr;
     QTreeView* m_tvTargetDB = nullptr;
 
+    QPointer<QThread> m_worker;   // the logoff under way, if any
     bool m_loggedOn = false;
     bool m_busy = false;
     bool m_firstShown = false;

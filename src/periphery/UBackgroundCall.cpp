@@ -8,7 +8,7 @@
 
 namespace corvantis {
 
-void RunInBackground(QObject* context, std::function<void()> work, TBackgroundDone done)
+QThread* RunInBackground(QObject* context, std::function<void()> work, TBackgroundDone done)
 {
     auto error = std::make_shared<QString>();
     QThread* thread = QThread::create([error, work = std::move(work)] {
@@ -27,6 +27,7 @@ void RunInBackground(QObject* context, std::function<void()> work, TBackgroundDo
     QObject::connect(thread, &QThread::finished, context, [error, done = std::move(done)] { done(*error); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
+    return thread;
 }
 
 }  // namespace corvantis

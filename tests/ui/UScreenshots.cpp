@@ -17,8 +17,6 @@
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QLabel>
-#include <QSpinBox>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -145,9 +143,7 @@ void TScreenshots::StandaloneMysql()
     if (const auto ssh = SshServer()) {
         FillMysqlSSHPage(form, *ssh);
         Save(form, "TMysqlLogonForm-ssh-page");
-        std::printf("ssh port %d busy %d\n", Control<QSpinBox>(form, "seSSHPort")->value(), form.IsBusy());
         Click(Control<QPushButton>(form, "btnConnect"));
-        std::printf("busy %d status %s\n", form.IsBusy(), qPrintable(Control<QLabel>(form, "lblConnect")->text()));
         SaveMessageBox("SSHHostKeyDlg", "TSSHHostKeyDlg");
         WaitUntil([&] { return !form.IsBusy(); }, "the SSH logon", 30000);
         Save(form, "TMysqlLogonForm-ssh-connected");

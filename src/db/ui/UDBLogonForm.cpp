@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -42,7 +43,16 @@ const QColor kFailedColor(255, 0, 0);
 
 TDBLogonForm::TDBLogonForm(QWidget* parent) : QDialog(parent) {}
 
-TDBLogonForm::~TDBLogonForm() = default;
+TDBLogonForm::~TDBLogonForm()
+{
+    // The call uses this dialog's connection and tunnel: it ends before they may go. A host-key
+    // question it waits for is answered with Cancel first.
+    if (!m_worker)
+        return;
+    for (TSSHHostKeyDlg* question : findChildren<TSSHHostKeyDlg*>())
+        question->reject();
+    m_worker->wait();
+}
 
 void TDBLogonForm::BindControls()
 {
@@ -255,7 +265,7 @@ void TDBLogonForm::Logon()
         return;
     }
     SetBusy(true);
-    RunInBackground(this, [this] { Connect(); }, [this](const QString& error) { FinishLogon(error); });
+    m_worker = RunInBackground(this, [this] { Connect(); }, [this](const QString& error) { FinishLogon(error); });
 }
 
 void TDBLogonForm::FinishLogon(const QString& error)
@@ -310,7 +320,7 @@ bool TDBLogonForm::BeforeDatabaseDropDown()
     m_connection->SetDatabase(ListingDatabase());
     auto names = std::make_shared<std::vector<std::string>>();
     SetBusy(true);
-    RunInBackground(
+    m_worker = RunInBackground(
         this,
         [this, names] {
             try {

@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QThread;
 
 namespace corvantis {
 
@@ -123,6 +124,7 @@ private:
     TFormUseMode m_useMode = TFormUseMode::fumMultiLogon;
     std::optional<std::string> m_role;
     bool m_busy = false;
+    QPointer<QThread> m_worker;   // the server call under way, if any
     std::vector<QPointer<QWidget>> m_disabledWhileBusy;
     bool m_listedOnce = false;
     QString m_listedText;
