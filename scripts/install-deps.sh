@@ -10,6 +10,9 @@ packages=(
   googletest libgtest-dev libgmock-dev
   postgresql postgresql-contrib mariadb-server mariadb-client
   openssh-server sshpass cron xdg-utils
+  # The desktop program's widget tests, screenshots (offscreen platform, fonts) and the check that
+  # it opens its logon dialog on a real X display (Xvfb, xwininfo).
+  qt6-qpa-plugins fonts-dejavu-core xvfb xauth x11-utils
 )
 
 missing=()

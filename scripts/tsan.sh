@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The threaded parts of a run under ThreadSanitizer: the session executor stopped from another
-# thread, the writers' send thread (also while a lost connection is connected again) and the
-# reader's fetch-ahead. Needs the servers of
+# thread, the writers' send thread (also while a lost connection is connected again), the
+# reader's fetch-ahead and the loggers. Needs the servers of
 # scripts/servers.sh (env.sh sourced); builds the core and its tests into build-tsan (no desktop).
 # Any report of a data race fails the run.
 set -euo pipefail
@@ -14,6 +14,6 @@ cmake --build build-tsan -j"$(nproc)" --target unit_tests db_tests
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=0 exitcode=66 second_deadlock_stack=1"
 # Debian 12's kernel randomises mmap more than this ThreadSanitizer expects.
 run() { setarch "$(uname -m)" -R "$@"; }
-run build-tsan/tests/unit_tests --gtest_filter='SendThread.*'
+run build-tsan/tests/unit_tests --gtest_filter='SendThread.*:Logging.*'
 run build-tsan/tests/db_tests --gtest_filter='ConvertSessionExecutorDb.*:TDBWriterDbTest.*:UniDBReaderDb.*:RunFaultsDb.TargetKilled*:RunFaultsDb.TargetLost*'
 echo "tsan: no data race reported"

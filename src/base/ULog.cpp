@@ -22,6 +22,21 @@ std::mutex& AppendLock()
     return lock;
 }
 
+// Serialises the loggers' appender lists and the lines handed to appenders. Recursive, so that an
+// appender that logs itself cannot deadlock its own thread.
+std::recursive_mutex& LoggerLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+// Guards the lines of every memory appender.
+std::mutex& MemoryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 TMemoryLogAppender* g_errorLog = nullptr;
 constexpr mode_t kLogFileMode = 0600;
 
@@ -84,11 +99,24 @@ void TMemoryLogAppender::Append(const std::string& line)
     std::string entry = LogTimeStamp();
     entry += '\t';
     entry += line;
+    std::lock_guard guard(MemoryLock());
     m_lines.push_back(std::move(entry));
     Trim();
 }
 
 std::string TMemoryLogAppender::Text() const
+{
+    std::lock_guard guard(MemoryLock());
+    return TextLocked();
+}
+
+void TMemoryLogAppender::Clear()
+{
+    std::lock_guard guard(MemoryLock());
+    m_lines.clear();
+}
+
+std::string TMemoryLogAppender::TextLocked() const
 {
     std::string text;
     for (const auto& line : m_lines) {
@@ -107,7 +135,7 @@ void TMemoryLogAppender::Trim()
         return;
     }
     m_appendCounter = 0;
-    const std::string text = Text();
+    const std::string text = TextLocked();
     if (text.size() <= m_capacity)
         return;
     const std::size_t keep = m_capacity > kTrimMark.size() ? m_capacity - kTrimMark.size() : 0;
@@ -115,13 +143,21 @@ void TMemoryLogAppender::Trim()
     m_lines = SplitLines(trimmed);
 }
 
+void TLogger::AddAppender(TLogAppender* appender)
+{
+    std::lock_guard guard(LoggerLock());
+    m_appenders.push_back(appender);
+}
+
 void TLogger::RemoveAppender(TLogAppender* appender)
 {
+    std::lock_guard guard(LoggerLock());
     std::erase(m_appenders, appender);
 }
 
 void TLogger::Log(TLogLevel level, std::string_view text)
 {
+    std::lock_guard guard(LoggerLock());
     if (m_appenders.empty())
         return;
     std::string line(LevelPrefix(level));
@@ -134,10 +170,12 @@ void TLogger::Log(TLogLevel level, std::string_view text)
 
 TLogger& TLog::GetLogger(std::string_view name)
 {
-    // DebugLog is built first so that it outlives the loggers that refer to it.
+    // The lock and DebugLog are built first so that they outlive the loggers that use them.
+    static std::recursive_mutex& lock = LoggerLock();
     static TMemoryLogAppender& debugLog = DebugLog();
     // Loggers live until process end; the map never shrinks, so references stay valid.
     static std::map<std::string, std::unique_ptr<TLogger>> loggers;
+    std::lock_guard guard(lock);
     auto& slot = loggers[LowerCase(name)];
     if (!slot) {
         slot = std::make_unique<TLogger>();

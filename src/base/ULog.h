@@ -56,24 +56,27 @@ public:
     explicit TMemoryLogAppender(std::size_t capacity = 0) : m_capacity(capacity) {}
     void Append(const std::string& line) override;
 
+    // Append, Text and Clear may be called from any thread (the desktop logs on from worker threads).
     std::string Text() const;            // every line followed by CR LF
-    void Clear() { m_lines.clear(); }
+    void Clear();
     const std::vector<std::string>& Lines() const { return m_lines; }
     std::size_t Capacity() const { return m_capacity; }
     void SetCapacity(std::size_t capacity) { m_capacity = capacity; }
 
 private:
     void Trim();
+    std::string TextLocked() const;
 
     std::vector<std::string> m_lines;
     std::size_t m_capacity;
     std::size_t m_appendCounter = 0;
 };
 
+// A logger may be used from several threads at once; its appenders see one line at a time.
 class TLogger {
 public:
     // Non-owning: whoever created the appender removes it (RemoveAppender or a guard) before freeing it.
-    void AddAppender(TLogAppender* appender) { m_appenders.push_back(appender); }
+    void AddAppender(TLogAppender* appender);
     void RemoveAppender(TLogAppender* appender);
 
     void Log(TLogLevel level, std::string_view text);

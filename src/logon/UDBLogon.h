@@ -43,6 +43,9 @@ public:
     // The logon dialog, created by name on first use (headless runs never create one) and
     // handed the tunnel, the option and the connection.
     TObject& GetLogonForm();
+    // Frees the logon dialog; the UI calls it before its window system shuts down. A later
+    // GetLogonForm creates a new one.
+    void FreeLogonForm() { m_logonForm.reset(); }
 
     // Headless logons. Failures raise "Can not via ini login database " / "Can not via cmd
     // login database " + database name + ". " + the server's message. Answer whether the

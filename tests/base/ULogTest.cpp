@@ -5,7 +5,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <regex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace corvantis::test {
 namespace {
@@ -39,6 +43,30 @@ TEST(Logging, ThresholdsDecideWhichAppendersSeeAMessage)
     EXPECT_THAT(debugLog.Lines()[0], HasSubstr("\t[debug]\tonly debug"));
     EXPECT_TRUE(std::regex_match(debugLog.Lines()[0].substr(0, 23),
                                  std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3})")));
+}
+
+// The desktop logs on from worker threads while the window thread logs and shows the memory log.
+TEST(Logging, LinesFromSeveralThreadsAllArrive)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLinesEach = 500;
+    TLogger logger;
+    TMemoryLogAppender memory;
+    logger.AddAppender(&memory);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&logger, t] {
+            for (int i = 0; i < kLinesEach; ++i)
+                logger.LogInfo("thread " + std::to_string(t) + " line " + std::to_string(i));
+        });
+    }
+    std::size_t seen = 0;
+    for (int i = 0; i < 50; ++i)
+        seen = std::max(seen, memory.Text().size());
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(memory.Lines().size(), static_cast<std::size_t>(kThreads * kLinesEach));
+    EXPECT_GE(memory.Text().size(), seen);
 }
 
 TEST(Logging, SameAppenderOnTwoLoggersReceivesOncePerLogger)

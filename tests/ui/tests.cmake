@@ -1,3 +1,13 @@
 target_sources(ui_tests PRIVATE
-  ui/UMainFormTest.cpp ui/UUiTests.h
+  ui/UDBToDBLogonFormTest.cpp
+  ui/ULogonFormTest.cpp
+  ui/UMainFormTest.cpp
+  ui/UMDIPagerTest.cpp
+  ui/UStartTaskDlgTest.cpp
+  ui/UUiTestSupport.cpp ui/UUiTestSupport.h
+  ui/UUiTests.h
+)
+target_sources(ui_screenshots PRIVATE
+  ui/UScreenshots.cpp
+  ui/UUiTestSupport.cpp ui/UUiTestSupport.h
 )

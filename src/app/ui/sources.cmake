@@ -1,2 +1,3 @@
 target_sources(corvantis_ui PRIVATE
+  src/app/ui/UStartTaskDlg.cpp src/app/ui/UStartTaskDlg.h
 )
