@@ -86,12 +86,14 @@ int TApp::Run()
     }
 }
 
+std::string TApp::ExceptionFileName() { return AppDataFolder(kProgramFolder) + "exception.log"; }
+
 int TApp::RunInteractive()
 {
     // The update check of the periphery would start here; this build has no update endpoint.
     m_guiMode = true;
     // The program's own folder, where config.ini and the recent files are, whatever the executable's name.
-    m_errorFileAppender = std::make_unique<TFileLogAppender>(AppDataFolder(kProgramFolder) + "exception.log");
+    m_errorFileAppender = std::make_unique<TFileLogAppender>(ExceptionFileName());
     m_errorFileAppender->SetErrorThreshold();
     m_errorLog = std::make_unique<TMemoryLogAppender>(kErrorLogCapacityChars);
     m_errorLog->SetErrorThreshold();

@@ -30,6 +30,8 @@ public:
 
     bool GuiMode() const { return m_guiMode; }
     const std::string& ApplicationName() const { return m_applicationName; }
+    // The exception report of interactive runs, in the program's own folder.
+    static std::string ExceptionFileName();
     const std::vector<std::string>& Arguments() const { return m_arguments; }
 
     virtual bool IsCommandLineMode() const { return !m_arguments.empty(); }

@@ -33,7 +33,6 @@ namespace corvantis {
 
 namespace {
 
-constexpr const char* kExceptionFileName = "exception.log";
 
 template <class T>
 T& Required(T* object, const char* what)
@@ -264,7 +263,7 @@ void TMainForm::ShowLog()
 
 void TMainForm::OpenExceptionFile()
 {
-    const QString file = QString::fromStdString(AppDataFolder(m_applicationName) + kExceptionFileName);
+    const QString file = QString::fromStdString(TApp::ExceptionFileName());
     if (!QFileInfo::exists(file)) {
         ShowMessageDlg(this, QMessageBox::Information, "No error has been recorded yet.\n" + file);
         return;

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(logonTitle, QString("Corvantis Logon"));
         QVERIFY(guiMode);
         QVERIFY2(error.contains("not a number") || error.contains("Port"), qPrintable(error));
-        QFile report(QString::fromStdString(AppDataFolder("corvantis") + "exception.log"));
+        QFile report(QString::fromStdString(TApp::ExceptionFileName()));
         QVERIFY(report.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(report.readAll()).contains(error));
     }
