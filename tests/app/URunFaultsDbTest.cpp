@@ -19,6 +19,7 @@
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "options/UProcessObjects.h"
+#include "support/URunSides.h"
 #include "support/UTempDir.h"
 #include "support/UTestServers.h"
 
@@ -61,23 +62,14 @@ protected:
         TAppConfig config = m_savedConfig;
         config.connection.reconnectWait = 1;
         SetAppConfig(config);
-        m_pg = std::make_unique<TDBObjectFactory>("Postgres");
-        m_my = std::make_unique<TDBObjectFactory>("Mysql");
-        m_pgConvert = std::make_unique<TDBConvertObjectFactory>(&m_pg->GetConnection());
-        m_myConvert = std::make_unique<TDBConvertObjectFactory>(&m_my->GetConnection());
-        PublishProcessObjects({&m_sessionFactory, m_pg.get(), m_my.get(), m_pgConvert.get(), m_myConvert.get()});
-        InstallDestTableCreation();
-        TTaskSession::SetSettingsStore(&m_store);
-        const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-        m_savedDocuments = documents ? documents : "";
-        m_hadDocuments = documents != nullptr;
-        ::setenv("XDG_DOCUMENTS_DIR", m_dir.File("documents").c_str(), 1);
-        ASSERT_TRUE(m_pg->GetLogon().LogonFromParams(
-            {"postgres_server=" + pg.host, "postgres_port=" + std::to_string(pg.port), "postgres_username=" + pg.user,
-             "postgres_password=" + pg.password, "postgres_database=" + pg.database}));
-        ASSERT_TRUE(m_my->GetLogon().LogonFromParams(
-            {"mysql_server=" + my.host, "mysql_port=" + std::to_string(my.port), "mysql_username=" + m_user,
-             "mysql_password=" + std::string(kUserPassword), "mysql_database=" + m_name}));
+        m_sides = std::make_unique<TRunSides>(m_dir);
+        m_pg = &m_sides->Pg();
+        m_my = &m_sides->My();
+        TServerSettings mine = my;   // the test's own account and database
+        mine.user = m_user;
+        mine.password = kUserPassword;
+        mine.database = m_name;
+        ASSERT_NO_THROW(m_sides->Logon(pg, mine));
     }
 
     void TearDown() override
@@ -89,12 +81,7 @@ protected:
                 m_myAdmin->ExecSQL("drop user if exists '" + m_user + "'@'" + host + "'");
             SetAppConfig(m_savedConfig);
         }
-        if (m_hadDocuments)
-            ::setenv("XDG_DOCUMENTS_DIR", m_savedDocuments.c_str(), 1);
-        else
-            ::unsetenv("XDG_DOCUMENTS_DIR");
-        TTaskSession::SetSettingsStore(nullptr);
-        PublishProcessObjects({});
+        m_sides.reset();
     }
 
     // rows rows of (id, code); every badEvery-th code is too long for the destination's varchar(20).
@@ -174,7 +161,7 @@ protected:
     {
         const std::string file = m_dir.File(name);
         WriteFileAtomically(file, "[Load]\r\n" + load);
-        auto session = CheckedCast<TConvertSession>(m_sessionFactory.LoadSession(file), file, "TConvertSession");
+        auto session = CheckedCast<TConvertSession>(m_sides->SessionFactory().LoadSession(file), file, "TConvertSession");
         TLogConvertOutputer outputer(m_dir.File(name + ".log"));
         m_executor = std::make_unique<TConvertSessionExecutor>();
         m_executor->SetSession(*session);
@@ -230,20 +217,15 @@ protected:
     }
 
     TTempDir m_dir;
-    TSettingsStore m_store{m_dir.File("settings.ini")};
-    TDBToDBSessionObjectFactory m_sessionFactory;
     std::unique_ptr<TUniConnection> m_pgAdmin;
     std::unique_ptr<TUniConnection> m_myAdmin;
-    std::unique_ptr<TDBObjectFactory> m_pg;
-    std::unique_ptr<TDBObjectFactory> m_my;
-    std::unique_ptr<TDBConvertObjectFactory> m_pgConvert;
-    std::unique_ptr<TDBConvertObjectFactory> m_myConvert;
+    std::unique_ptr<TRunSides> m_sides;
+    TDBObjectFactory* m_pg = nullptr;   // m_sides'
+    TDBObjectFactory* m_my = nullptr;   // m_sides'
     std::unique_ptr<TConvertSessionExecutor> m_executor;
     TAppConfig m_savedConfig;
     std::string m_name;
     std::string m_user;
-    std::string m_savedDocuments;
-    bool m_hadDocuments = false;
     bool m_ready = false;
 };
 

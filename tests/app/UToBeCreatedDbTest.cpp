@@ -21,6 +21,7 @@
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "options/UProcessObjects.h"
+#include "support/URunSides.h"
 #include "support/UTempDir.h"
 #include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
@@ -187,35 +188,17 @@ protected:
         m_name = m_databases->Name();
         const TServerSettings pg = *PostgresServer();
         const TServerSettings my = *MysqlServer();
-        m_pg = std::make_unique<TDBObjectFactory>("Postgres");
-        m_my = std::make_unique<TDBObjectFactory>("Mysql");
-        m_pgConvert = std::make_unique<TDBConvertObjectFactory>(&m_pg->GetConnection());
-        m_myConvert = std::make_unique<TDBConvertObjectFactory>(&m_my->GetConnection());
-        PublishProcessObjects({&m_sessionFactory, m_pg.get(), m_my.get(), m_pgConvert.get(), m_myConvert.get()});
-        InstallDestTableCreation();
-        TTaskSession::SetSettingsStore(&m_store);
-        const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-        m_savedDocuments = documents ? documents : "";
-        m_hadDocuments = documents != nullptr;
-        ::setenv("XDG_DOCUMENTS_DIR", m_dir.File("documents").c_str(), 1);
-        ASSERT_TRUE(m_pg->GetLogon().LogonFromParams(
-            {"postgres_server=" + pg.host, "postgres_port=" + std::to_string(pg.port), "postgres_username=" + pg.user,
-             "postgres_password=" + pg.password, "postgres_database=" + pg.database}));
-        ASSERT_TRUE(m_my->GetLogon().LogonFromParams(
-            {"mysql_server=" + my.host, "mysql_port=" + std::to_string(my.port), "mysql_username=" + my.user,
-             "mysql_password=" + my.password, "mysql_database=" + my.database}));
+        m_sides = std::make_unique<TRunSides>(m_dir);
+        m_pg = &m_sides->Pg();
+        m_my = &m_sides->My();
+        ASSERT_NO_THROW(m_sides->Logon(pg, my));
         TRttiUtil::RegisterClass(kMysqlWriterClass, [] { return std::unique_ptr<TObject>(new TForcedModeWriter); });
     }
 
     void TearDown() override
     {
         TRttiUtil::RegisterClass(kMysqlWriterClass, [] { return std::unique_ptr<TObject>(new TMysqlWriter); });
-        if (m_hadDocuments)
-            ::setenv("XDG_DOCUMENTS_DIR", m_savedDocuments.c_str(), 1);
-        else
-            ::unsetenv("XDG_DOCUMENTS_DIR");
-        TTaskSession::SetSettingsStore(nullptr);
-        PublishProcessObjects({});
+        m_sides.reset();
     }
 
     TUniConnection& Pg() { return m_pg->GetConnection(); }
@@ -264,7 +247,7 @@ protected:
         WriteFileAtomically(file, "[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
                                   "SourceSchema=" + m_name + "\r\nSelectedItems=" + Join(tables, ",") +
                                       "\r\nDestSchema=" + m_name + "\r\nLoadType=Replace\r\nTableMaps=" + maps + "\r\n");
-        auto session = CheckedCast<TConvertSession>(m_sessionFactory.LoadSession(file), file, "TConvertSession");
+        auto session = CheckedCast<TConvertSession>(m_sides->SessionFactory().LoadSession(file), file, "TConvertSession");
         TLogConvertOutputer outputer(file + ".log");
         m_executor = std::make_unique<TConvertSessionExecutor>();
         m_executor->SetSession(*session);
@@ -276,16 +259,11 @@ protected:
     // Declared before the connections: it drops the schema after they are closed.
     std::unique_ptr<TTestDatabases> m_databases;
     TTempDir m_dir;
-    TSettingsStore m_store{m_dir.File("settings.ini")};
-    TDBToDBSessionObjectFactory m_sessionFactory;
-    std::unique_ptr<TDBObjectFactory> m_pg;
-    std::unique_ptr<TDBObjectFactory> m_my;
-    std::unique_ptr<TDBConvertObjectFactory> m_pgConvert;
-    std::unique_ptr<TDBConvertObjectFactory> m_myConvert;
+    std::unique_ptr<TRunSides> m_sides;
+    TDBObjectFactory* m_pg = nullptr;   // m_sides'
+    TDBObjectFactory* m_my = nullptr;   // m_sides'
     std::unique_ptr<TConvertSessionExecutor> m_executor;
     std::string m_name;
-    std::string m_savedDocuments;
-    bool m_hadDocuments = false;
 };
 
 TEST_F(ToBeCreatedDb, EveryStrategyCopiesEveryShapeExactly)
