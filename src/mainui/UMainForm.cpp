@@ -3,7 +3,6 @@
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
 #include "app/ui/UStartTaskDlg.h"
-#include "base/UAppFolders.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "db/UUniConnection.h"
@@ -33,7 +32,6 @@ namespace corvantis {
 
 namespace {
 
-
 template <class T>
 T& Required(T* object, const char* what)
 {
@@ -47,7 +45,7 @@ T& Required(T* object, const char* what)
 TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     : QMainWindow(parent), m_sourceDB(Required(app.SourceDBFactory(), "source database factory")),
       m_targetDB(Required(app.TargetDBFactory(), "target database factory")),
-      m_sessions(Required(app.SessionFactory(), "session object factory")), m_applicationName(app.ApplicationName())
+      m_sessions(Required(app.SessionFactory(), "session object factory"))
 {
     setObjectName("MainForm");
     m_sourceFacade.SetObjectFactory(&m_sourceDB);

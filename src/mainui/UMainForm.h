@@ -36,8 +36,8 @@ class TWorkspace;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // The application object hands in both database factories, the session factory and its name
-    // (the folder of the exception report). All outlive the window.
+    // The application object hands in both database factories and the session factory; all
+    // outlive the window.
     explicit TMainForm(TDBConvertApp& app, QWidget* parent = nullptr);
     ~TMainForm() override;
 
@@ -90,7 +90,6 @@ private:
     TDBObjectFactory& m_sourceDB;
     TDBObjectFactory& m_targetDB;
     TConvertSessionObjectFactory& m_sessions;
-    std::string m_applicationName;
     TSettingsStore m_settings;
     TDBFacade m_sourceFacade;
     TDBFacade m_targetFacade;

@@ -2,7 +2,6 @@
 // states and the caption before and after logon and logoff, and errors of a window action.
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
-#include "base/UAppFolders.h"
 #include "base/USettingsStore.h"
 #include "db/ui/UDBToDBLogonForm.h"
 #include "logon/UDBLogon.h"

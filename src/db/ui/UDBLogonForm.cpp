@@ -83,9 +83,6 @@ void TDBLogonForm::SetLogonOption(TDBLogonOption* option) { m_option = option; }
 void TDBLogonForm::SetConnection(TUniConnection* connection)
 {
     m_connection = connection;
-    // An interactive logon must end even when a server accepts the connection and never answers.
-    if (m_connection && m_connection->ConnectTimeout() == 0)
-        m_connection->SetConnectTimeout(kConnectTimeoutSeconds);
     RunGuarded(this, [this] { InitForConnection(); });
     RefreshStatus();
 }

@@ -33,7 +33,6 @@ class TDBLogonForm : public QDialog, public TObject, public TDBLogonFormLink {
     Q_OBJECT
 public:
     static constexpr int kConfigButtonExtraWidth = 16;
-    static constexpr int kConnectTimeoutSeconds = 30;
 
     ~TDBLogonForm() override;
 
