@@ -1,6 +1,7 @@
 // Renders every window and state of the desktop program into PNG files named after the form's class
 // and the state ("TMainForm-logged-on.png"), against the test servers, on the offscreen platform.
-// Run by scripts/screenshots.sh: ui_screenshots <folder>.
+// Run by scripts/screenshots.sh: ui_screenshots <folder>. Other files add scenes of their own
+// (TScreenshotSceneRegistration); the scenes run in the order of their names.
 #include "app/UApp.h"
 #include "app/UMruList.h"
 #include "base/USettingsStore.h"
@@ -11,7 +12,7 @@
 #include "mainui/UMainForm.h"
 #include "mainui/UMDIPager.h"
 #include "mainui/UTabRenameDlg.h"
-#include "ui/UUiTestSupport.h"
+#include "ui/UScreenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,88 +26,68 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace corvantis::test {
 
 namespace {
 
-class TScreenshots {
+class TSceneList {
 public:
-    TScreenshots(QString folder, TUiServers servers) : m_folder(std::move(folder)), m_servers(std::move(servers)) {}
-
-    void Save(QWidget& widget, const QString& name)
+    static std::map<std::string, TScreenshotScene>& Scenes()
     {
-        QTest::qWait(50);   // let layouts and palettes settle
-        const QString file = m_folder + "/" + name + ".png";
-        if (!widget.grab().save(file))
-            throw EConvertError("Cannot write " + file.toStdString());
-        std::printf("%s\n", qPrintable(file));
-        ++m_count;
+        static std::map<std::string, TScreenshotScene> scenes;
+        return scenes;
     }
+};
 
-    // The top-level widget that is a visible message box (of that objectName), saved and answered.
-    void SaveMessageBox(const char* objectName, const QString& name, QMessageBox::StandardButton answer = QMessageBox::Ok)
-    {
-        QMessageBox* box = WaitForMessageBox(objectName);
-        if (!box) {
-            std::string shown;
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (widget->isVisible())
-                    shown += " " + widget->objectName().toStdString();
-                if (auto* other = qobject_cast<QMessageBox*>(widget); other && other->isVisible())
-                    shown += " (" + other->text().toStdString() + ")";
-            }
-            throw EConvertError("No message box " + std::string(objectName) + " for " + name.toStdString() +
-                                "; shown:" + shown);
-        }
-        Save(*box, name);
-        AnswerMessageBox(box, answer);
-    }
-
+// The logon dialogs on their own, and the main window from logged off to logged off again.
+class TShellScenes {
+public:
+    explicit TShellScenes(TScreenshots& shots) : m_shots(shots) {}
     void StandaloneForms();
     void MainWindow();
-    int Count() const { return m_count; }
 
 private:
     void StandalonePostgres();
     void StandaloneMysql();
     void LogonDialog(TMainForm& main);
     void ChildWindows(TMainForm& main);
+    void Save(QWidget& widget, const QString& name) { m_shots.Save(widget, name); }
+    void SaveMessageBox(const char* objectName, const QString& name, QMessageBox::StandardButton answer = QMessageBox::Ok)
+    {
+        m_shots.SaveMessageBox(objectName, name, answer);
+    }
 
-    QString m_folder;
-    TUiServers m_servers;
-    int m_count = 0;
+    TScreenshots& m_shots;
 };
+
+const TScreenshotSceneRegistration logonForms("10-logon-forms", [](TScreenshots& shots) { TShellScenes(shots).StandaloneForms(); });
+const TScreenshotSceneRegistration mainWindow("20-main-window", [](TScreenshots& shots) { TShellScenes(shots).MainWindow(); });
 
 TDBLogonForm& FormOf(TDBLogon& logon) { return dynamic_cast<TDBLogonForm&>(logon.GetLogonForm()); }
 
-void ShowSized(QWidget& widget)
-{
-    widget.show();
-    widget.adjustSize();
-    QTest::qWait(20);
-}
-
-void TScreenshots::StandaloneForms()
+void TShellScenes::StandaloneForms()
 {
     StandalonePostgres();
     StandaloneMysql();
 }
 
-void TScreenshots::StandalonePostgres()
+void TShellScenes::StandalonePostgres()
 {
     auto logon = TDBObjectFactory::CreateDBLogon("Postgres");
     TDBLogonForm& form = FormOf(*logon);
     form.SetFormUseMode(TFormUseMode::fumSingleLogon);
     ShowSized(form);
     Save(form, "TPostgresLogonForm-single");
-    FillPostgresLogon(form, m_servers.postgres, QString("wrong password"));
+    FillPostgresLogon(form, m_shots.Servers().postgres, QString("wrong password"));
     ConnectAndWait(form);
     Save(form, "TPostgresLogonForm-failed");
     SaveMessageBox("ErrorMessageDlg", "MessageBox-logon-failed");
 
     form.SetFormUseMode(TFormUseMode::fumConfig);
-    FillPostgresLogon(form, m_servers.postgres);
+    FillPostgresLogon(form, m_shots.Servers().postgres);
     Save(form, "TPostgresLogonForm-config");
     ConnectAndWait(form);
     Save(form, "TPostgresLogonForm-config-successful");
@@ -119,20 +100,20 @@ void TScreenshots::StandalonePostgres()
     logon->FreeLogonForm();
 }
 
-void TScreenshots::StandaloneMysql()
+void TShellScenes::StandaloneMysql()
 {
     auto logon = TDBObjectFactory::CreateDBLogon("Mysql");
     TDBLogonForm& form = FormOf(*logon);
     form.SetFormUseMode(TFormUseMode::fumSingleLogon);
     ShowSized(form);
     Save(form, "TMysqlLogonForm-single");
-    FillMysqlLogon(form, m_servers.mysql, QString("wrong password"));
+    FillMysqlLogon(form, m_shots.Servers().mysql, QString("wrong password"));
     ConnectAndWait(form);
     Save(form, "TMysqlLogonForm-failed");
     AnswerMessageBox(WaitForMessageBox("ErrorMessageDlg"));
 
     form.SetFormUseMode(TFormUseMode::fumConfig);
-    FillMysqlLogon(form, m_servers.mysql);
+    FillMysqlLogon(form, m_shots.Servers().mysql);
     Save(form, "TMysqlLogonForm-config");
     ConnectAndWait(form);
     Save(form, "TMysqlLogonForm-config-successful");
@@ -154,7 +135,7 @@ void TScreenshots::StandaloneMysql()
     logon->FreeLogonForm();
 }
 
-void TScreenshots::MainWindow()
+void TShellScenes::MainWindow()
 {
     // Recent session files, so that the start dialog shows its lists filled.
     TSettingsStore store;
@@ -197,30 +178,30 @@ void TScreenshots::MainWindow()
     main.close();
 }
 
-void TScreenshots::LogonDialog(TMainForm& main)
+void TShellScenes::LogonDialog(TMainForm& main)
 {
     TDBToDBLogonForm& dialog = main.LogonForm();
     Save(dialog, "TDBToDBLogonForm-start");
     Click(Control<QPushButton>(dialog, "btConnect"));
     SaveMessageBox("MessageDlg", "MessageBox-log-on-to-source");
 
-    FillPostgresLogon(dialog.SourceForm(), m_servers.postgres);
+    FillPostgresLogon(dialog.SourceForm(), m_shots.Servers().postgres);
     ConnectAndWait(dialog.SourceForm());
     Save(dialog, "TDBToDBLogonForm-source-connected");
 
     ChooseTab(Control<QTabWidget>(dialog, "pgcDB"), 1);
-    FillMysqlLogon(dialog.TargetForm(), m_servers.mysql, QString("wrong password"));
+    FillMysqlLogon(dialog.TargetForm(), m_shots.Servers().mysql, QString("wrong password"));
     ConnectAndWait(dialog.TargetForm());
     Save(dialog, "TDBToDBLogonForm-failed");
     AnswerMessageBox(WaitForMessageBox("ErrorMessageDlg"));
 
-    FillMysqlLogon(dialog.TargetForm(), m_servers.mysql);
+    FillMysqlLogon(dialog.TargetForm(), m_shots.Servers().mysql);
     ConnectAndWait(dialog.TargetForm());
     Save(dialog, "TDBToDBLogonForm-connected");
     Click(Control<QPushButton>(dialog, "btConnect"));
 }
 
-void TScreenshots::ChildWindows(TMainForm& main)
+void TShellScenes::ChildWindows(TMainForm& main)
 {
     for (const char* caption : {"Source PostgreSQL: Query", "Target MySQL: Query"}) {
         main.Pager().OpenChild(
@@ -247,6 +228,46 @@ void TScreenshots::ChildWindows(TMainForm& main)
 
 }  // namespace
 
+void TScreenshots::Save(QWidget& widget, const QString& name)
+{
+    QTest::qWait(50);   // let layouts and palettes settle
+    const QString file = m_folder + "/" + name + ".png";
+    if (!widget.grab().save(file))
+        throw EConvertError("Cannot write " + file.toStdString());
+    std::printf("%s\n", qPrintable(file));
+    ++m_count;
+}
+
+void TScreenshots::SaveMessageBox(const char* objectName, const QString& name, QMessageBox::StandardButton answer)
+{
+    QMessageBox* box = WaitForMessageBox(objectName);
+    if (!box) {
+        std::string shown;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                shown += " " + widget->objectName().toStdString();
+            if (auto* other = qobject_cast<QMessageBox*>(widget); other && other->isVisible())
+                shown += " (" + other->text().toStdString() + ")";
+        }
+        throw EConvertError("No message box " + std::string(objectName) + " for " + name.toStdString() +
+                            "; shown:" + shown);
+    }
+    Save(*box, name);
+    AnswerMessageBox(box, answer);
+}
+
+TScreenshotSceneRegistration::TScreenshotSceneRegistration(const char* name, TScreenshotScene scene)
+{
+    TSceneList::Scenes().emplace(name, std::move(scene));
+}
+
+void ShowSized(QWidget& widget)
+{
+    widget.show();
+    widget.adjustSize();
+    QTest::qWait(20);
+}
+
 }  // namespace corvantis::test
 
 int main(int argc, char** argv)
@@ -269,8 +290,11 @@ int main(int argc, char** argv)
     try {
         TCorvantis::Instance("corvantis", {});
         TScreenshots shots(QDir(argv[1]).absolutePath(), *servers);
-        shots.StandaloneForms();
-        shots.MainWindow();
+        for (const auto& [name, scene] : TSceneList::Scenes()) {
+            std::printf("ui_screenshots: %s\n", name.c_str());
+            scene(shots);
+            CloseMessageBoxes();
+        }
         std::printf("ui_screenshots: %d pictures\n", shots.Count());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ui_screenshots: %s\n", e.what());

@@ -2,6 +2,7 @@
 
 #include "db/ui/UDBLogonForm.h"
 #include "db/ui/UDBToDBLogonForm.h"
+#include "mainui/UMainForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -207,6 +208,22 @@ void LogOnBothSides(TDBToDBLogonForm& dialog, const TUiServers& servers)
     FillMysqlLogon(dialog.TargetForm(), servers.mysql);
     if (const QString status = ConnectAndWait(dialog.TargetForm()); status != "Connected.")
         throw EConvertError("The target logon ended with " + status.toStdString());
+}
+
+void LogOnMainForm(TMainForm& main, const TUiServers& servers)
+{
+    main.show();
+    WaitUntil([&] { return main.IsLoggedOn() || main.LogonForm().isVisible(); }, "the logon dialog");
+    if (!main.IsLoggedOn()) {
+        LogOnBothSides(main.LogonForm(), servers);
+        Click(Control<QPushButton>(main.LogonForm(), "btConnect"));
+        WaitUntil([&] { return main.IsLoggedOn(); }, "the logon");
+    }
+    // The start dialog shows once per run, right after the first logon.
+    QTest::qWait(100);
+    if (QWidget* start = QApplication::activeModalWidget())
+        start->close();
+    WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }, "the start dialog to close");
 }
 
 }  // namespace corvantis::test

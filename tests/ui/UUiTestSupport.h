@@ -26,6 +26,7 @@ class QTabWidget;
 namespace corvantis {
 class TDBLogonForm;
 class TDBToDBLogonForm;
+class TMainForm;
 }
 
 namespace corvantis::test {
@@ -91,6 +92,9 @@ void FillMysqlSSHPage(TDBLogonForm& form, const TSshServerSettings& ssh);
 QString ConnectAndWait(TDBLogonForm& form, int timeoutMs = 30000);
 // Logs on to both test servers through the two-database dialog's pages (Ok is left to the caller).
 void LogOnBothSides(TDBToDBLogonForm& dialog, const TUiServers& servers);
+// Shows the main window, logs on to both test servers through its logon dialog, clicks Connect and
+// closes the start dialog when it shows: the window is then logged on and nothing modal is open.
+void LogOnMainForm(TMainForm& main, const TUiServers& servers);
 
 }  // namespace corvantis::test
 

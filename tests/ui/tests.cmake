@@ -8,6 +8,6 @@ target_sources(ui_tests PRIVATE
   ui/UUiTests.h
 )
 target_sources(ui_screenshots PRIVATE
-  ui/UScreenshots.cpp
+  ui/UScreenshots.cpp ui/UScreenshots.h
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
 )
