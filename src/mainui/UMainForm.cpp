@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QShowEvent>
@@ -237,7 +238,7 @@ void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
         QString path = fileName;
         if (path.isEmpty()) {
             const TSessionFileSetting setting = m_sessions.GetSessionFileSetting(convertType.toStdString());
-            const QString folder = QString::fromStdString(DocumentsFolder()) + "/Corvantis";
+            const QString folder = QDir::cleanPath(QString::fromStdString(DocumentsFolder()) + "/Corvantis");
             path = QFileDialog::getOpenFileName(this, "Open Session File", folder,
                                                 TSessionSaveDlg::QtFilter(setting.filter));
             if (path.isEmpty())

@@ -71,6 +71,13 @@ void TChinookDatabases::ExecTarget(const std::string& sql) const
     my->ExecSQL(sql);
 }
 
+void TChinookDatabases::ExecSource(const std::string& sql) const
+{
+    auto pg = ConnectTestServer("PostgreSQL", *PostgresServer());
+    pg->ExecSQL("set search_path to " + Name());
+    pg->ExecSQL(sql);
+}
+
 long long TChinookDatabases::TargetCount(const std::string& table) const
 {
     auto my = ConnectTestServer("MySQL", *MysqlServer(), Name());

@@ -31,8 +31,9 @@ public:
     QString QName() const { return QString::fromStdString(Name()); }
     // Rows of the MariaDB table (its count), through a connection of its own.
     long long TargetCount(const std::string& table) const;
-    // A statement on the MariaDB database Name().
+    // A statement on the MariaDB database Name() / in the PostgreSQL schema Name().
     void ExecTarget(const std::string& sql) const;
+    void ExecSource(const std::string& sql) const;
 
 private:
     TTestDatabases m_databases;

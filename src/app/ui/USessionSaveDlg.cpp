@@ -98,7 +98,7 @@ QString TSessionSaveDlg::ResolveFileName(const QString& entered, const QString& 
     QString path = entered.trimmed();
     if (!path.contains('/')) {
         path.replace(' ', '_');
-        const QString folder = QString::fromStdString(DocumentsFolder()) + "/" + kSessionFolder;
+        const QString folder = QDir::cleanPath(QString::fromStdString(DocumentsFolder()) + "/" + kSessionFolder);
         QDir().mkpath(folder);
         path = folder + "/" + path;
     }
