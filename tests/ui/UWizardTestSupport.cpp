@@ -45,7 +45,7 @@ constexpr const char* kTargetTables[] = {
     " bytes int, unit_price decimal(10,2) not null)",
     "create table genre (genre_id int primary key, name varchar(120))",
     "create table keyed (note varchar(20), id int not null, code varchar(10) not null, amount int,"
-    " unique key uk_id (id), unique key uk_code (code))",
+    " unique key a_id (id), unique key b_code (code))",
     "create table invoice_archive (invoice_id int primary key, customer_id int not null,"
     " invoice_date datetime not null, billing_address varchar(70), billing_city varchar(40),"
     " billing_state varchar(40), billing_country varchar(40), billing_postal_code varchar(10),"
@@ -76,6 +76,15 @@ void TChinookDatabases::ExecSource(const std::string& sql) const
     auto pg = ConnectTestServer("PostgreSQL", *PostgresServer());
     pg->ExecSQL("set search_path to " + Name());
     pg->ExecSQL(sql);
+}
+
+long long TChinookDatabases::SourceCount(const std::string& table) const
+{
+    auto pg = ConnectTestServer("PostgreSQL", *PostgresServer());
+    TUniQuery query(pg.get());
+    query.SetSQL("select count(*) from " + Name() + "." + table);
+    query.Open();
+    return std::stoll(query.AsString(0));
 }
 
 long long TChinookDatabases::TargetCount(const std::string& table) const

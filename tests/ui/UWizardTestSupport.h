@@ -29,6 +29,8 @@ public:
     TChinookDatabases();
     const std::string& Name() const { return m_databases.Name(); }
     QString QName() const { return QString::fromStdString(Name()); }
+    // Rows of the PostgreSQL table of schema Name().
+    long long SourceCount(const std::string& table) const;
     // Rows of the MariaDB table (its count), through a connection of its own.
     long long TargetCount(const std::string& table) const;
     // A statement on the MariaDB database Name() / in the PostgreSQL schema Name().
