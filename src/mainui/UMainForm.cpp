@@ -2,11 +2,13 @@
 
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
+#include "app/ui/UBatchFileCreateDlg.h"
 #include "app/ui/UStartTaskDlg.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/ui/UDBToDBLogonForm.h"
+#include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "mainui/UDBConvertFormManager.h"
 #include "mainui/UDialogFactory.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QFileInfo>
@@ -244,6 +247,13 @@ void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
         }
     }
     ShowNotAvailable(convertType);
+}
+
+void TMainForm::CreateBatchFile()
+{
+    const TLogonBatchFileCreator creator(&m_sourceDB.GetLogon().GetLogonOption(),
+                                         &m_targetDB.GetLogon().GetLogonOption(), QCoreApplication::applicationFilePath());
+    creator.Show(this);
 }
 
 void TMainForm::ShowNotAvailable(const QString& command)
