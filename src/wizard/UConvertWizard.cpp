@@ -131,6 +131,10 @@ void TConvertWizard::Create()
         factory.NewViewConfiguration(*m_session, *m_package), "TConvertSessionViewConfiguration",
         "TConvertSessionViewConfiguration");
 
+    // The summary's values show the session's defaults from the start.
+    m_configuration->RowsSelect().Load();
+    m_configuration->Misc().Load();
+
     const std::vector<TWizardStep> steps = Steps();
     for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
         m_pages[i]->SetSteps(steps, i);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -42,6 +43,8 @@ void AddDataGrid(QBoxLayout* body)
     auto* grid = new QTableWidget(0, 0);
     grid->setObjectName("grdData");
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     auto* note = new QLabel(kMaxShowNote);
     note->setObjectName("lblMaxShow");
     body->addWidget(grid, 1);

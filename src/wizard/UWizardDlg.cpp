@@ -28,6 +28,7 @@ TWizardDlg::TWizardDlg()
     m_stepPanel->setFocusPolicy(Qt::NoFocus);
     m_stepPanel->setSelectionMode(QAbstractItemView::NoSelection);
     m_stepPanel->setWordWrap(true);
+    m_stepPanel->setSpacing(2);
 
     auto* bodyHost = new QWidget(this);
     m_body = new QVBoxLayout(bodyHost);
@@ -38,6 +39,7 @@ TWizardDlg::TWizardDlg()
     m_btnCancel = NewButton("btnCancel", "Cancel");
     m_btnNext->setDefault(true);
     auto* buttons = new QHBoxLayout;
+    m_buttonRow = buttons;
     buttons->setObjectName("pnlButtons");
     buttons->addStretch();
     buttons->addWidget(m_btnBack);
@@ -68,16 +70,20 @@ void TWizardDlg::SetSteps(const std::vector<TWizardStep>& steps, int current)
 {
     m_stepPanel->clear();
     for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
-        auto* item = new QListWidgetItem(steps[i].name + "\n" + steps[i].text, m_stepPanel);
-        QFont font = item->font();
-        font.setBold(i == current);
-        item->setFont(font);
-        if (i == current) {
-            item->setBackground(palette().highlight());
-            item->setForeground(palette().highlightedText());
-        } else {
-            item->setForeground(palette().placeholderText());
-        }
+        auto* item = new QListWidgetItem(m_stepPanel);
+        auto* entry = new QLabel(QString("<b>%1. %2</b><br>%3")
+                                     .arg(i + 1)
+                                     .arg(steps[i].name.toHtmlEscaped(), steps[i].text.toHtmlEscaped()));
+        entry->setObjectName("lblStep" + QString::number(i + 1));
+        entry->setMargin(6);
+        entry->setAutoFillBackground(i == current);
+        QPalette look = entry->palette();
+        look.setColor(QPalette::Window, palette().color(QPalette::Highlight));
+        look.setColor(QPalette::WindowText, i == current ? palette().color(QPalette::HighlightedText)
+                                                         : palette().color(QPalette::PlaceholderText));
+        entry->setPalette(look);
+        item->setSizeHint(entry->sizeHint());
+        m_stepPanel->setItemWidget(item, entry);
     }
     if (current >= 0 && current < static_cast<int>(steps.size())) {
         m_stepPanel->setCurrentRow(current);
@@ -110,7 +116,16 @@ QTableWidget* TWizardDlg::NewGrid(const char* name, const QStringList& columns)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(true);
+    SetCompactRows(grid);
     return grid;
+}
+
+void TWizardDlg::SetCompactRows(QTableWidget* grid)
+{
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QPushButton* TWizardDlg::NewButton(const char* name, const QString& caption)

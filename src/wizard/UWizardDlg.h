@@ -58,12 +58,17 @@ protected:
     static QTableWidget* NewGrid(const char* name, const QStringList& columns);
     // A push button named and captioned.
     static QPushButton* NewButton(const char* name, const QString& caption);
+    // The row of Back / Next / Cancel (a page may add buttons of its own to it).
+    QBoxLayout* ButtonRow() const { return m_buttonRow; }
+    // Compact rows, columns as wide as their captions, no word wrap.
+    static void SetCompactRows(QTableWidget* grid);
 
 private:
     void RunCallback(const std::function<void()>& callback);
 
     QListWidget* m_stepPanel;
     QBoxLayout* m_body;
+    QBoxLayout* m_buttonRow;
     QPushButton* m_btnBack;
     QPushButton* m_btnNext;
     QPushButton* m_btnCancel;
