@@ -3,6 +3,7 @@
 // session file written by hand, and run headless to its rows in MariaDB; a saved session opens at
 // its summary with every page filled; the source and destination pages' rules and messages.
 #include "app/UConvertSession.h"
+#include "app/UMruList.h"
 #include "app/ui/USessionManager.h"
 #include "mainui/UMainForm.h"
 #include "ui/UUiTests.h"
@@ -164,6 +165,8 @@ private slots:
         QString saved;
         SaveFromSummary(wizard, "track copy", saved);
         QCOMPARE(saved, m_home->Path() + "/documents/Corvantis/track_copy.uld");
+        TSettingsStore store;
+        QCOMPARE(TMruList(store, "Software\\Quorvane\\Corvantis\\TableSessions").Items().front(), saved.toStdString());
         VerifySavedAndRun(saved,
                           Expected({"ConvertType=TableToTable", "SourceType=Table", "DestType=Table", "SourceStoreType=",
                                     "Columns=", "SelectedColumnNames=", "MapColumns=0", "SourceSchema=%1",
