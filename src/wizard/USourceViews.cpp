@@ -29,14 +29,6 @@ constexpr int kMaxGrowWidth = 200;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-void FillCombo(QComboBox* box, const std::vector<std::string>& names)
-{
-    box->clear();
-    for (const auto& name : names)
-        box->addItem(Q(name));
-    box->setCurrentIndex(-1);
-}
-
 }  // namespace
 
 TDBDictionary& SourceDictionary()
@@ -76,7 +68,7 @@ TSourceSchemaView::TSourceSchemaView(TSourceSchemaUIPackage& package)
     CallServer(Page(), [&] { names = dictionary.GetSchemaNames(); });
     const std::string current = CurrentOrDefaultSchema(Page(), dictionary);
     TViewEventsDisabled quiet(this);
-    FillCombo(package.cbbSourceSchema, names);
+    FillComboBox(package.cbbSourceSchema, names);
     package.cbbSourceSchema->setCurrentIndex(package.cbbSourceSchema->findText(Q(current)));
 }
 
@@ -126,7 +118,7 @@ void TSourceTableView::Fill()
         }
     });
     TViewEventsDisabled quiet(this);
-    FillCombo(m_package.cbbSourceTable, names);
+    FillComboBox(m_package.cbbSourceTable, names);
     m_package.cbbSourceTable->setCurrentIndex(m_package.cbbSourceTable->findText(remembered));
 }
 

@@ -2,6 +2,7 @@
 
 #include "periphery/UUiErrorHandler.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,12 +77,12 @@ void TWizardDlg::SetSteps(const std::vector<TWizardStep>& steps, int current)
                                      .arg(steps[i].name.toHtmlEscaped(), steps[i].text.toHtmlEscaped()));
         entry->setObjectName("lblStep" + QString::number(i + 1));
         entry->setMargin(6);
-        entry->setAutoFillBackground(i == current);
-        QPalette look = entry->palette();
-        look.setColor(QPalette::Window, palette().color(QPalette::Highlight));
-        look.setColor(QPalette::WindowText, i == current ? palette().color(QPalette::HighlightedText)
-                                                         : palette().color(QPalette::PlaceholderText));
-        entry->setPalette(look);
+        // The current step in the selection colours, the others in the muted text colour.
+        const QPalette& look = palette();
+        entry->setStyleSheet(i == current ? QString("background-color: %1; color: %2;")
+                                                .arg(look.color(QPalette::Highlight).name(),
+                                                     look.color(QPalette::HighlightedText).name())
+                                          : QString("color: %1;").arg(look.color(QPalette::PlaceholderText).name()));
         item->setSizeHint(entry->sizeHint());
         m_stepPanel->setItemWidget(item, entry);
     }
@@ -118,6 +119,24 @@ QTableWidget* TWizardDlg::NewGrid(const char* name, const QStringList& columns)
     grid->horizontalHeader()->setStretchLastSection(true);
     SetCompactRows(grid);
     return grid;
+}
+
+QComboBox* TWizardDlg::NewDropDown(const char* name)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(name);
+    box->setMinimumContentsLength(24);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
+}
+
+QBoxLayout* TWizardDlg::NewSelectButtons()
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(NewButton("btnSelectAll", "Select All"));
+    buttons->addWidget(NewButton("btnSelectNone", "Select None"));
+    buttons->addStretch();
+    return buttons;
 }
 
 void TWizardDlg::SetCompactRows(QTableWidget* grid)
