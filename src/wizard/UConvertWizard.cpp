@@ -97,15 +97,15 @@ void TWizardHost::closeEvent(QCloseEvent* event)
 // Wizard.
 
 TConvertWizard::TConvertWizard(std::unique_ptr<TConvertTypeOptions> options, QWidget* parent)
-    : QObject(parent), m_options(std::move(options)), m_host(std::make_unique<TWizardHost>(parent))
+    : QObject(parent), m_options(std::move(options)), m_host(new TWizardHost(parent))
 {
-    connect(m_host.get(), &QDialog::finished, this, [this] { emit finished(); });
+    connect(m_host, &QDialog::finished, this, [this] { emit finished(); });
 }
 
 TConvertWizard::~TConvertWizard()
 {
     // The pages go first, while the controllers whose views hold their controls still exist.
-    m_host.reset();
+    delete m_host;
 }
 
 void TConvertWizard::Create()
@@ -203,9 +203,9 @@ void TConvertWizard::RunNew()
 void TConvertWizard::RunOnSessionFile(const std::string& fileName)
 {
     LogDebug("Load session file: " + fileName);
-    m_host->open();
     m_configuration->Load(fileName);
     OpenAtSummary();
+    m_host->open();
 }
 
 void TConvertWizard::OpenAtSummary()

@@ -319,6 +319,23 @@ private slots:
         QVERIFY(!OpenWizard());
     }
 
+    void aStoredSourceThatIsGoneIsReportedWhenTheSessionOpens()
+    {
+        const QString file = m_home->Path() + "/gone.uld";
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QString("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                           "SourceSchema=%1\r\nSourceTable=no_such_table\r\nDestSchema=%1\r\nDestTable=genre\r\n"
+                           "LoadType=0\r\n")
+                       .arg(m_db->QName())
+                       .toUtf8());
+        text.close();
+        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+        m_main->Main().OpenSession("TableToTable", file);
+        const QString message = AnswerMessageBox(WaitForMessageBox());
+        QVERIFY2(message.contains("no_such_table"), qPrintable(message));
+    }
+
     void theSourceAndDestinationPagesFollowTheUsersChoices()
     {
         TConvertWizard& wizard = Open("actTableToTable");
