@@ -248,8 +248,13 @@ void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
                 return;
         }
         // The file tells its kind; the action only chose the filter.
-        NewConvertWizard(m_sessions.LoadConvertTypeOptions(path.toStdString()), this)
-            ->RunOnSessionFile(path.toStdString());
+        TConvertWizard* wizard = NewConvertWizard(m_sessions.LoadConvertTypeOptions(path.toStdString()), this);
+        try {
+            wizard->RunOnSessionFile(path.toStdString());
+        } catch (...) {
+            delete wizard;
+            throw;
+        }
     });
 }
 
