@@ -21,6 +21,8 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
+constexpr int kMinimumWidth = 600;
+
 }  // namespace
 
 TPropsDlg::TPropsDlg(TCronScheduler scheduler, TCronTask task, QWidget* parent)
@@ -28,6 +30,7 @@ TPropsDlg::TPropsDlg(TCronScheduler scheduler, TCronTask task, QWidget* parent)
 {
     setObjectName("PropsDlg");
     setWindowTitle(Q(m_task.name));
+    setMinimumWidth(kMinimumWidth);
 
     auto* taskGroup = new QGroupBox("Task", this);
     taskGroup->setObjectName("grpTask");

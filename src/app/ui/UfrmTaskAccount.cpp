@@ -11,11 +11,16 @@
 
 namespace corvantis {
 
+namespace {
+constexpr int kMinimumWidth = 420;
+}
+
 TfrmTaskAccount::TfrmTaskAccount(const QString& userName, QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmTaskAccount");
     setWindowTitle("Task Account Details");
     setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumWidth(kMinimumWidth);
     m_edUserName = new QLineEdit(userName, this);
     m_edUserName->setObjectName("edUserName");
     m_edPassword = new QLineEdit(this);
