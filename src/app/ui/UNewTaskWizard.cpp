@@ -19,8 +19,6 @@ namespace corvantis {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
 
 QLabel* NewBuddyLabel(const QString& text, QWidget* buddy)
 {

@@ -27,7 +27,6 @@ namespace {
 constexpr int kListWidth = 980;
 constexpr int kListHeight = 280;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QStringList RowTexts(const TCronTask& task)
 {

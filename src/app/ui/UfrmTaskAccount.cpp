@@ -1,6 +1,7 @@
 #include "app/ui/UfrmTaskAccount.h"
 
 #include "app/UCrontab.h"
+#include "app/ui/UTaskDialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -47,11 +48,7 @@ TfrmTaskAccount::TfrmTaskAccount(const QString& userName, QWidget* parent) : QDi
     userLabel->setBuddy(m_edUserName);
     auto* passwordLabel = new QLabel("&Password:", this);
     passwordLabel->setBuddy(m_edPassword);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = NewOkCancelButtons(this);
     auto* form = new QFormLayout(this);
     form->addRow(userLabel, m_edUserName);
     form->addRow(passwordLabel, m_edPassword);
