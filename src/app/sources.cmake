@@ -9,6 +9,7 @@ target_sources(corvantis_core PRIVATE
   src/app/UDBToDBSessionObjectFactory.cpp src/app/UDBToDBSessionObjectFactory.h
   src/app/UDestTableCreation.cpp src/app/UDestTableCreation.h
   src/app/UGridDataConverter.cpp src/app/UGridDataConverter.h
+  src/app/ULoadVerifier.cpp src/app/ULoadVerifier.h
   src/app/UMruList.cpp src/app/UMruList.h
   src/app/UProgramSettings.cpp src/app/UProgramSettings.h
   src/app/USessionFileCheck.cpp src/app/USessionFileCheck.h

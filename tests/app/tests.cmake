@@ -22,6 +22,7 @@ if(CORVANTIS_BUILD_UI)
     app/UAllTablesRunDbTest.cpp
     app/UHeadlessFaultsDbTest.cpp
     app/UHeadlessRunDbTest.cpp
+    app/ULoadVerifierDbTest.cpp
     app/USshRunDbTest.cpp
   )
 endif()
