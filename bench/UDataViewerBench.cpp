@@ -81,7 +81,8 @@ void Measure(const char* label, TUniConnection& connection, const std::string& s
     for (int screen = 0; screen < kScreens; ++screen) {
         const int rows = model.rowCount();
         bar->setValue(bar->maximum());
-        QTest::qWaitFor([&] { return model.rowCount() > rows || model.AllFetched(); }, 10000);
+        if (!QTest::qWaitFor([&] { return model.rowCount() > rows || model.AllFetched(); }, 10000))
+            throw std::runtime_error(std::string(label) + ": no rows came after scrolling");
         QApplication::processEvents();
         peak = std::max(peak, RssKb());
     }
