@@ -223,6 +223,27 @@ std::string MyCanonicalText(TCanonKind kind, const TFingerprintColumnType& type,
     return MyText(column);
 }
 
+// Unit separator between the values of a row, record separator for NULL: neither is in ordinary text.
+std::string PgRowFingerprintItem(const TCanonColumns& columns)
+{
+    std::string row;
+    for (const auto& [kind, canonical] : columns) {
+        const std::string text = kind == TCanonKind::Bytes ? "md5(" + canonical + ")" : canonical;
+        row += (row.empty() ? "" : " || chr(31) || ") + ("coalesce(" + text + ", chr(30))");
+    }
+    return "coalesce(sum(('x' || substr(md5(" + row + "), 1, 15))::bit(60)::bigint), 0)";
+}
+
+std::string MyRowFingerprintItem(const TCanonColumns& columns)
+{
+    std::string row;
+    for (const auto& [kind, canonical] : columns) {
+        const std::string text = kind == TCanonKind::Bytes ? "md5(" + canonical + ")" : canonical;
+        row += (row.empty() ? "" : ", ") + ("coalesce(" + text + ", char(30))");
+    }
+    return "coalesce(sum(cast(conv(substr(md5(concat_ws(char(31), " + row + ")), 1, 15), 16, 10) as unsigned)), 0)";
+}
+
 std::string PgFingerprintItems(const std::string& canonical)
 {
     return "count(" + canonical + "), coalesce(sum(('x' || substr(md5(" + canonical +

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace corvantis {
 
@@ -42,5 +44,12 @@ std::string MyCanonicalText(TCanonKind kind, const TFingerprintColumnType& type,
 // first 60 bits of each value's MD5 (order-independent, exact, the same number on both servers).
 std::string PgFingerprintItems(const std::string& canonical);
 std::string MyFingerprintItems(const std::string& canonical);
+
+// One select-list item for a whole row: the sum of the first 60 bits of the MD5 of the row's
+// canonical texts joined (a NULL marked apart, bytes by their MD5). One hash a row costs a ninth of
+// one a value on a row of nine columns; a difference found this way is then looked for column by column.
+using TCanonColumns = std::vector<std::pair<TCanonKind, std::string>>;   // kind, canonical text
+std::string PgRowFingerprintItem(const TCanonColumns& columns);
+std::string MyRowFingerprintItem(const TCanonColumns& columns);
 
 }  // namespace corvantis
