@@ -141,11 +141,32 @@ std::string MyTrimZeros(const std::string& text)
 
 std::string MyText(const std::string& column) { return "convert(" + column + " using utf8mb4)"; }
 
+// Numbers a decimal(65,30) holds with every digit of their shortest text: there both servers write
+// that text in plain notation cheaply (MariaDB turns a double into a decimal through its shortest
+// digits too); the rare others go through the notation-free form.
+constexpr const char* kPlainRange = " = 0 or abs(@) >= 1e-13 and abs(@) < 1e35";
+
+std::string PgFloat(const TFingerprintColumnType& type, const std::string& column)
+{
+    const std::string text = PgNumberText(type, column);
+    // The double MySQL holds: a real's own text read as a double, not the real widened.
+    const std::string value = type.pgOid == pg_oid::kFloat8 ? column : "(" + text + ")::float8";
+    return "case when " + value + Fill(kPlainRange, value) + " then trim_scale((" + text + ")::numeric)::text else " +
+           NumberCanon(kPgNumberText, text) + " end";
+}
+
 // A number's text; the cast has a length because MariaDB cuts a digit off the text of a decimal
 // without integer digits when the cast's length is left to it inside if() or coalesce().
 std::string MyNumberText(const std::string& dataType, const std::string& column)
 {
     return MyIsNumber(dataType) ? "cast(" + column + " as char(100))" : MyText(column);
+}
+
+std::string MyFloat(const std::string& dataType, const std::string& column)
+{
+    return "if(" + column + Fill(kPlainRange, column) + ", trim(trailing '.' from trim(trailing '0' from cast(cast(" +
+           column + " as decimal(65,30)) as char(100)))), " +
+           NumberCanon(kMyNumberText, MyNumberText(dataType, column)) + ")";
 }
 
 }  // namespace
@@ -177,7 +198,7 @@ std::string PgCanonicalText(TCanonKind kind, const TFingerprintColumnType& type,
 {
     switch (kind) {
     case TCanonKind::Number: return PgNumber(type, column);
-    case TCanonKind::Float: return NumberCanon(kPgNumberText, PgNumberText(type, column));
+    case TCanonKind::Float: return PgFloat(type, column);
     case TCanonKind::Boolean:
         if (type.pgOid == pg_oid::kBool)
             return column + "::int::text";
@@ -202,7 +223,7 @@ std::string MyCanonicalText(TCanonKind kind, const TFingerprintColumnType& type,
     case TCanonKind::Number:
         return OneOf(dataType, kMyIntegerTypes) ? MyNumberText(dataType, column)
                                                 : MyTrimZeros(MyNumberText(dataType, column));
-    case TCanonKind::Float: return NumberCanon(kMyNumberText, MyNumberText(dataType, column));
+    case TCanonKind::Float: return MyFloat(dataType, column);
     case TCanonKind::Boolean:
         return MyIsNumber(dataType) ? "cast(" + column + " + 0 as char)"
                                     : "case lower(" + column + ") when 'true' then '1' when 't' then '1' "
