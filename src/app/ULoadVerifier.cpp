@@ -76,8 +76,25 @@ struct TPlan {
 
 struct TColumnOfSource {
     std::string name;
-    unsigned oid = 0;
+    TFingerprintColumnType type;
 };
+
+// The scale a numeric's type modifier holds (negative scales included), -1 for none.
+int NumericScale(const TUniColumnInfo& info)
+{
+    constexpr int kHeader = 4;
+    if (info.pgTypeOid != pg_oid::kNumeric || info.pgTypeMod < kHeader)
+        return -1;
+    return (((info.pgTypeMod - kHeader) & 0x7ff) ^ 1024) - 1024;
+}
+
+TFingerprintColumnType PgColumnType(const TUniColumnInfo& info)
+{
+    TFingerprintColumnType type;
+    type.pgOid = info.pgTypeOid;
+    type.scale = NumericScale(info);
+    return type;
+}
 
 std::vector<TColumnOfSource> SourceColumns(TUniConnection& source, const std::string& statement)
 {
@@ -87,7 +104,7 @@ std::vector<TColumnOfSource> SourceColumns(TUniConnection& source, const std::st
     query.Open();
     std::vector<TColumnOfSource> columns;
     for (int i = 0; i < query.FieldCount(); ++i)
-        columns.push_back({query.FieldName(i), query.ColumnInfo(i).pgTypeOid});
+        columns.push_back({query.FieldName(i), PgColumnType(query.ColumnInfo(i))});
     return columns;
 }
 
@@ -107,8 +124,8 @@ std::vector<TDestColumn> DestColumns(TUniConnection& dest, const TTableDestOptio
     std::vector<TDestColumn> columns;
     TUniQuery query(&dest);
     if (dest.IsMySQL()) {
-        query.SetSQL("select COLUMN_NAME, DATA_TYPE, COLUMN_TYPE from information_schema.COLUMNS "
-                     "where TABLE_SCHEMA = coalesce(nullif(:s, ''), database()) and TABLE_NAME = :t "
+        query.SetSQL("select COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, NUMERIC_SCALE, CHARACTER_SET_NAME "
+                     "from information_schema.COLUMNS where TABLE_SCHEMA = coalesce(nullif(:s, ''), database()) and TABLE_NAME = :t "
                      "order by ORDINAL_POSITION");
         query.ParamByName("s").SetAsString(Trim(options.Schema()));
         query.ParamByName("t").SetAsString(Trim(options.TableName()));
@@ -117,6 +134,8 @@ std::vector<TDestColumn> DestColumns(TUniConnection& dest, const TTableDestOptio
             TDestColumn column{query.AsString(0), {}};
             column.type.myDataType = LowerCase(query.AsString(1));
             column.type.myBitWidth = BitWidth(query.AsString(2));
+            column.type.scale = query.IsNull(3) ? -1 : static_cast<int>(query.Field(3).AsLargeInt());
+            column.type.myUtf8mb4 = LowerCase(query.AsString(4)) == "utf8mb4";
             columns.push_back(column);
         }
         return columns;
@@ -125,7 +144,7 @@ std::vector<TDestColumn> DestColumns(TUniConnection& dest, const TTableDestOptio
     query.SetSQL("select * from " + table + " limit 0");
     query.Open();
     for (int i = 0; i < query.FieldCount(); ++i)
-        columns.push_back({query.FieldName(i), {query.ColumnInfo(i).pgTypeOid, "", 0}});
+        columns.push_back({query.FieldName(i), PgColumnType(query.ColumnInfo(i))});
     return columns;
 }
 
@@ -178,11 +197,11 @@ TPlan MakePlan(const TConvertItem& item, TUniConnection& source, TUniConnection&
         if (s < 0 || d < 0 || destName.empty())
             throw EConvertError("the column " + sourceName + " has no counterpart to compare with");
         const TDestColumn& destColumn = destColumns[static_cast<std::size_t>(d)];
-        const unsigned oid = sourceColumns[static_cast<std::size_t>(s)].oid;
-        const TCanonKind kind = CanonKindOf(oid, destColumn.type, dest.IsMySQL());
+        const TFingerprintColumnType& sourceType = sourceColumns[static_cast<std::size_t>(s)].type;
+        const TCanonKind kind = CanonKindOf(sourceType, destColumn.type, dest.IsMySQL());
         const std::string quoted = destHelper->QuoteName(destColumn.name);
         plan.columns.push_back({destColumn.name, MyIsIntegerType(destColumn.type.myDataType), Alias(s), quoted, kind,
-                                PgCanonicalText(kind, {oid, "", 0}, Alias(s)),
+                                PgCanonicalText(kind, sourceType, Alias(s)),
                                 dest.IsMySQL() ? MyCanonicalText(kind, destColumn.type, quoted)
                                                : PgCanonicalText(kind, destColumn.type, quoted)});
     }

@@ -139,7 +139,11 @@ std::string MyTrimZeros(const std::string& text)
     return "if(locate('.', " + text + ") > 0, trim(trailing '.' from trim(trailing '0' from " + text + ")), " + text + ")";
 }
 
-std::string MyText(const std::string& column) { return "convert(" + column + " using utf8mb4)"; }
+// A text in utf8mb4, whose bytes are then those PostgreSQL's UTF-8 text has.
+std::string MyText(const TFingerprintColumnType& type, const std::string& column)
+{
+    return type.myUtf8mb4 ? column : "convert(" + column + " using utf8mb4)";
+}
 
 // Numbers a decimal(65,30) holds with every digit of their shortest text: there both servers write
 // that text in plain notation cheaply (MariaDB turns a double into a decimal through its shortest
@@ -157,24 +161,30 @@ std::string PgFloat(const TFingerprintColumnType& type, const std::string& colum
 
 // A number's text; the cast has a length because MariaDB cuts a digit off the text of a decimal
 // without integer digits when the cast's length is left to it inside if() or coalesce().
-std::string MyNumberText(const std::string& dataType, const std::string& column)
+std::string MyNumberText(const TFingerprintColumnType& type, const std::string& column)
 {
-    return MyIsNumber(dataType) ? "cast(" + column + " as char(100))" : MyText(column);
+    if (OneOf(type.myDataType, kMyIntegerTypes))
+        return column;
+    return MyIsNumber(type.myDataType) ? "cast(" + column + " as char(100))" : MyText(type, column);
 }
 
-std::string MyFloat(const std::string& dataType, const std::string& column)
+std::string MyFloat(const TFingerprintColumnType& type, const std::string& column)
 {
     return "if(" + column + Fill(kPlainRange, column) + ", trim(trailing '.' from trim(trailing '0' from cast(cast(" +
            column + " as decimal(65,30)) as char(100)))), " +
-           NumberCanon(kMyNumberText, MyNumberText(dataType, column)) + ")";
+           NumberCanon(kMyNumberText, "cast(" + MyNumberText(type, column) + " as char(100))") + ")";
 }
 
 }  // namespace
 
 bool MyIsIntegerType(const std::string& dataType) { return OneOf(dataType, kMyIntegerTypes); }
 
-TCanonKind CanonKindOf(unsigned sourcePgOid, const TFingerprintColumnType& dest, bool destIsMysql)
+TCanonKind CanonKindOf(const TFingerprintColumnType& source, const TFingerprintColumnType& dest, bool destIsMysql)
 {
+    const unsigned sourcePgOid = source.pgOid;
+    const bool destDecimal = destIsMysql ? dest.myDataType == "decimal" : dest.pgOid == pg_oid::kNumeric;
+    if (sourcePgOid == pg_oid::kNumeric && source.scale >= 0 && destDecimal && dest.scale == source.scale)
+        return TCanonKind::Text;
     const bool destFloat = destIsMysql ? OneOf(dest.myDataType, kMyFloatTypes) : PgIsFloat(dest.pgOid);
     if (PgIsFloat(sourcePgOid) || (PgIsNumber(sourcePgOid) && destFloat))
         return TCanonKind::Float;
@@ -221,27 +231,27 @@ std::string MyCanonicalText(TCanonKind kind, const TFingerprintColumnType& type,
     const std::string& dataType = type.myDataType;
     switch (kind) {
     case TCanonKind::Number:
-        return OneOf(dataType, kMyIntegerTypes) ? MyNumberText(dataType, column)
-                                                : MyTrimZeros(MyNumberText(dataType, column));
-    case TCanonKind::Float: return MyFloat(dataType, column);
+        return OneOf(dataType, kMyIntegerTypes) ? MyNumberText(type, column)
+                                                : MyTrimZeros(MyNumberText(type, column));
+    case TCanonKind::Float: return MyFloat(type, column);
     case TCanonKind::Boolean:
         return MyIsNumber(dataType) ? "cast(" + column + " + 0 as char)"
                                     : "case lower(" + column + ") when 'true' then '1' when 't' then '1' "
-                                      "when 'false' then '0' when 'f' then '0' else " + MyText(column) + " end";
+                                      "when 'false' then '0' when 'f' then '0' else " + MyText(type, column) + " end";
     case TCanonKind::Date:
-        return OneOf(dataType, kMyDateTypes) ? "date_format(" + column + ", '%Y-%m-%d')" : MyText(column);
+        return OneOf(dataType, kMyDateTypes) ? "date_format(" + column + ", '%Y-%m-%d')" : MyText(type, column);
     case TCanonKind::Time:
-        return dataType == "time" ? "time_format(" + column + ", '%H:%i:%s.%f')" : MyText(column);
+        return dataType == "time" ? "time_format(" + column + ", '%H:%i:%s.%f')" : MyText(type, column);
     case TCanonKind::TimeStamp:
-        return OneOf(dataType, kMyDateTypes) ? "date_format(" + column + ", '%Y-%m-%d %H:%i:%s.%f')" : MyText(column);
+        return OneOf(dataType, kMyDateTypes) ? "date_format(" + column + ", '%Y-%m-%d %H:%i:%s.%f')" : MyText(type, column);
     case TCanonKind::Bytes: return column;
     case TCanonKind::Bits:
         return dataType == "bit" ? "lpad(bin(" + column + " + 0), " + std::to_string(type.myBitWidth) + ", '0')"
-                                 : MyText(column);
-    case TCanonKind::PaddedText: return "trim(trailing ' ' from " + MyText(column) + ")";
-    case TCanonKind::Text: return MyNumberText(dataType, column);
+                                 : MyText(type, column);
+    case TCanonKind::PaddedText: return "trim(trailing ' ' from " + MyText(type, column) + ")";
+    case TCanonKind::Text: return MyNumberText(type, column);
     }
-    return MyText(column);
+    return MyText(type, column);
 }
 
 // Unit separator between the values of a row, record separator for NULL: neither is in ordinary text.

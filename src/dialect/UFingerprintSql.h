@@ -27,13 +27,16 @@ struct TFingerprintColumnType {
     unsigned pgOid = 0;        // PostgreSQL: the type OID, domains resolved to their base type
     std::string myDataType;    // MySQL: information_schema DATA_TYPE, lower case
     int myBitWidth = 0;        // MySQL bit(n): n
+    int scale = -1;            // numeric(p,s) / decimal(p,s): s; -1 when the column has none
+    bool myUtf8mb4 = false;    // MySQL: a text column in utf8mb4 already
 };
 
 // Whether a MySQL column of this DATA_TYPE holds integers (key ranges compare as numbers there).
 bool MyIsIntegerType(const std::string& dataType);
 
-// The comparison for a PostgreSQL source column copied into a destination column of that type.
-TCanonKind CanonKindOf(unsigned sourcePgOid, const TFingerprintColumnType& dest, bool destIsMysql);
+// The comparison for a PostgreSQL source column copied into a destination column of that type. A
+// numeric copied into a decimal of the same scale compares as text: both servers write every digit.
+TCanonKind CanonKindOf(const TFingerprintColumnType& source, const TFingerprintColumnType& dest, bool destIsMysql);
 
 // The SQL expression of the canonical text (NULL for NULL) of `column`, an expression already
 // quoted for its server, whose type is `type`.

@@ -63,8 +63,8 @@ protected:
 
 TEST_F(FingerprintSqlDb, DoublesHaveOneCanonicalTextOnBothServers)
 {
-    const TFingerprintColumnType pgDouble{pg_oid::kFloat8, "", 0};
-    const TFingerprintColumnType myDouble{0, "double", 0};
+    const TFingerprintColumnType pgDouble{pg_oid::kFloat8, "", 0, -1, false};
+    const TFingerprintColumnType myDouble{0, "double", 0, -1, false};
     for (const auto& c : kDoubles) {
         SCOPED_TRACE(c.value);
         const std::string literal = std::string("'") + c.value + "'";
@@ -77,9 +77,9 @@ TEST_F(FingerprintSqlDb, DoublesHaveOneCanonicalTextOnBothServers)
 
 TEST_F(FingerprintSqlDb, DecimalsCompareByValue)
 {
-    const TFingerprintColumnType pgNumeric{pg_oid::kNumeric, "", 0};
-    const TFingerprintColumnType myDecimal{0, "decimal", 0};
-    const TFingerprintColumnType myText{0, "longtext", 0};
+    const TFingerprintColumnType pgNumeric{pg_oid::kNumeric, "", 0, -1, false};
+    const TFingerprintColumnType myDecimal{0, "decimal", 0, 30, false};
+    const TFingerprintColumnType myText{0, "longtext", 0, -1, false};
     for (const auto& c : kDecimals) {
         SCOPED_TRACE(c.value);
         const std::string literal = std::string("'") + c.value + "'";
@@ -108,7 +108,7 @@ TEST_F(FingerprintSqlDb, FingerprintsAgreeForEqualValuesAndNotForOthers)
     };
     TUniQuery my(m_my.get());
     my.SetParamCheck(false);
-    my.SetSQL("select " + MyFingerprintItems(MyCanonicalText(TCanonKind::Text, {0, "varchar", 0}, "v")) +
+    my.SetSQL("select " + MyFingerprintItems(MyCanonicalText(TCanonKind::Text, {0, "varchar", 0, -1, false}, "v")) +
               " from (select 'a' as v union all select 'ü€' union all select null) as t");
     my.Open();
     EXPECT_EQ(pg("a"), my.AsString(0) + "|" + my.AsString(1));
