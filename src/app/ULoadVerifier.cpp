@@ -13,9 +13,9 @@
 #include "dialect/UFingerprintSql.h"
 #include "engine/UUniDBReader.h"
 #include "engine/UUniDBWriter.h"
+#include "logon/UDBObjectFactory.h"
 #include "options/UConvertRowsSelectOptions.h"
 #include "options/UProcessObjects.h"
-#include "logon/UDBObjectFactory.h"
 #include "options/USourceOptions.h"
 #include "options/UTableDestOptions.h"
 #include "options/UTableSourceOptions.h"
@@ -72,6 +72,7 @@ struct TPlan {
     std::vector<TPlanColumn> columns;
     std::string sourceKey, destKey;       // a column for key ranges; "" for one statement
     std::vector<std::int64_t> cuts;       // range limits between the statements
+    std::function<bool()> stopped;        // a Stop of the run ends the comparison between two ranges
 };
 
 struct TColumnOfSource {
@@ -172,6 +173,16 @@ int FindByName(const std::vector<T>& columns, const std::string& name)
     return -1;
 }
 
+// The destination field the item's column `index` went into: the field map's, else the table's
+// column at that place.
+std::string DestColumnName(const TTableDestOptions& dest, const std::vector<TDestColumn>& columns, int index)
+{
+    if (index < dest.FieldCount())
+        return dest.FieldName(index);
+    const auto at = static_cast<std::size_t>(index);
+    return at < columns.size() ? columns[at].name : std::string();
+}
+
 std::string Alias(int index) { return "\"c" + std::to_string(index) + "\""; }
 
 TPlan MakePlan(const TConvertItem& item, TUniConnection& source, TUniConnection& dest, const std::string& statement)
@@ -190,9 +201,7 @@ TPlan MakePlan(const TConvertItem& item, TUniConnection& source, TUniConnection&
     for (int i = 0; i < static_cast<int>(written.size()); ++i) {
         const std::string& sourceName = written[static_cast<std::size_t>(i)];
         const int s = FindByName(sourceColumns, sourceName);
-        const std::string destName = i < destOptions.FieldCount() ? destOptions.FieldName(i)
-                                     : static_cast<std::size_t>(i) < destColumns.size() ? destColumns[static_cast<std::size_t>(i)].name
-                                                                                         : std::string();
+        const std::string destName = DestColumnName(destOptions, destColumns, i);
         const int d = FindByName(destColumns, destName);
         if (s < 0 || d < 0 || destName.empty())
             throw EConvertError("the column " + sourceName + " has no counterpart to compare with");
@@ -294,6 +303,8 @@ std::vector<std::vector<std::string>> RowFingerprints(TUniConnection& connection
     items += ", " + (mysql ? MyRowFingerprintItem(canonicals) : PgRowFingerprintItem(canonicals));
     std::vector<std::vector<std::string>> result;
     for (std::size_t chunk = 0; chunk <= plan.cuts.size(); ++chunk) {
+        if (plan.stopped && plan.stopped())
+            throw EConvertError("the run was stopped");
         TUniQuery query(&connection);
         query.SetParamCheck(false);
         query.SetSQL("select " + items + " from " + (source ? plan.sourceFrom : plan.destFrom) +
@@ -433,16 +444,17 @@ TVerifyOutcome TLoadVerifier::Compare(const TConvertItem& item, const TGridDataC
     if (!countOnly.empty())
         return {"Verified: " + std::to_string(added) + " rows (count only: " + countOnly + ").", false};
     bool differs = false;
-    std::string line = FingerprintLine(item, *reader->Connection(), destConnection, read, differs);
+    std::string line = FingerprintLine(item, converter, *reader->Connection(), destConnection, differs);
     return {line, differs};
 }
 
-std::string TLoadVerifier::FingerprintLine(const TConvertItem& item, TUniConnection& source, TUniConnection& dest,
-                                           std::int64_t rows, bool& differs)
+std::string TLoadVerifier::FingerprintLine(const TConvertItem& item, const TGridDataConverter& converter,
+                                           TUniConnection& source, TUniConnection& dest, bool& differs)
 {
     auto* reader = dynamic_cast<TUniDBReader*>(&item.SourceOptions->Reader());
     TPlan plan = MakePlan(item, source, dest, reader->Statement);
-    ChooseKeyRanges(plan, item, source, dest, rows);
+    ChooseKeyRanges(plan, item, source, dest, converter.RowsRead());
+    plan.stopped = [&converter] { return converter.Stopped(); };
     if (plan.columns.empty())
         throw EConvertError("no column of the item could be compared");
     using TRows = std::vector<std::vector<std::string>>;

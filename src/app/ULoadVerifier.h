@@ -31,8 +31,8 @@ public:
 
 private:
     TVerifyOutcome Compare(const TConvertItem& item, const TGridDataConverter& converter, bool tableCreated);
-    std::string FingerprintLine(const TConvertItem& item, TUniConnection& source, TUniConnection& dest,
-                                std::int64_t rows, bool& differs);
+    std::string FingerprintLine(const TConvertItem& item, const TGridDataConverter& converter, TUniConnection& source,
+                                TUniConnection& dest, bool& differs);
 
     std::int64_t m_before = -1;   // the destination's rows before the item; -1 when not counted
 };

@@ -170,9 +170,15 @@ std::string MyNumberText(const TFingerprintColumnType& type, const std::string& 
 
 std::string MyFloat(const TFingerprintColumnType& type, const std::string& column)
 {
-    return "if(" + column + Fill(kPlainRange, column) + ", trim(trailing '.' from trim(trailing '0' from cast(cast(" +
-           column + " as decimal(65,30)) as char(100)))), " +
-           NumberCanon(kMyNumberText, "cast(" + MyNumberText(type, column) + " as char(100))") + ")";
+    const std::string decimal = "if(" + column + Fill(kPlainRange, column) +
+                                ", trim(trailing '.' from trim(trailing '0' from cast(cast(" + column +
+                                " as decimal(65,30)) as char(100)))), " +
+                                NumberCanon(kMyNumberText, "cast(" + MyNumberText(type, column) + " as char(100))") + ")";
+    if (type.myDataType != "double")
+        return decimal;
+    // Between 1e-4 and 1e15 MariaDB writes a double's shortest digits in plain notation already.
+    return "if(abs(" + column + ") >= 1e-4 and abs(" + column + ") < 1e15, cast(" + column + " as char(100)), " +
+           decimal + ")";
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ struct TCanonCase {
 constexpr TCanonCase kDoubles[] = {
     {"1e20", "100000000000000000000"},
     {"0.30000000000000004", "0.30000000000000004"},
+    {"1234567.125", "1234567.125"},
+    {"0.0001234", "0.0001234"},
+    {"999999999999999.9", "999999999999999.9"},
+    {"1e15", "1000000000000000"},
     {"1.5e-5", "0.000015"},
     {"-0", "0"},
     {"0", "0"},
@@ -41,6 +45,11 @@ constexpr TCanonCase kDoubles[] = {
     {"1e35", "1e36"},
     {"-1.7976931348623157e308", "-17976931348623157e309"},
     {"2.2250738585072014e-308", "22250738585072014e-307"},
+};
+
+// A real reaches MySQL as the double its shortest text reads as ("1.234567e+06" is 1234567).
+constexpr TCanonCase kReals[] = {
+    {"1234567", "1234567"}, {"0.1", "0.1"}, {"3.4e38", "34e39"}, {"1e-30", "1e-29"}, {"-2.5e-7", "-0.00000025"},
 };
 
 constexpr TCanonCase kDecimals[] = {
@@ -71,6 +80,20 @@ TEST_F(FingerprintSqlDb, DoublesHaveOneCanonicalTextOnBothServers)
         EXPECT_EQ(Scalar(*m_pg, "select " + PgCanonicalText(TCanonKind::Float, pgDouble, literal + "::float8")),
                   c.canonical);
         EXPECT_EQ(Scalar(*m_my, "select " + MyCanonicalText(TCanonKind::Float, myDouble, "cast(" + literal + " as double)")),
+                  c.canonical);
+    }
+}
+
+TEST_F(FingerprintSqlDb, RealsCompareWithTheDoublesTheirTextReadsAs)
+{
+    const TFingerprintColumnType pgReal{pg_oid::kFloat4, "", 0, -1, false};
+    const TFingerprintColumnType myDouble{0, "double", 0, -1, false};
+    for (const auto& c : kReals) {
+        SCOPED_TRACE(c.value);
+        const std::string literal = std::string("'") + c.value + "'";
+        EXPECT_EQ(Scalar(*m_pg, "select " + PgCanonicalText(TCanonKind::Float, pgReal, literal + "::real")), c.canonical);
+        EXPECT_EQ(Scalar(*m_my, "select " + MyCanonicalText(TCanonKind::Float, myDouble,
+                                                             "cast(" + literal + " as double)")),
                   c.canonical);
     }
 }
