@@ -35,7 +35,8 @@ public:
     std::string SectionName() const;
     // The per-user store of the most-recently-used lists (the user's own unless a test sets another).
     static void SetSettingsStore(TSettingsStore* store);
-    static TSettingsStore& SettingsStore();
+    // The store set by a test, else the user's settings file as the environment names it now.
+    static TSettingsStore SettingsStore();
 
 protected:
     void SetFileName(const std::string& fileName) { m_fileName = fileName; }
