@@ -2,6 +2,7 @@
 
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
+#include "app/ui/UBatchFileCreateDlg.h"
 #include "app/ui/USessionSaveDlg.h"
 #include "app/ui/UStartTaskDlg.h"
 #include "base/UAppFolders.h"
@@ -9,6 +10,7 @@
 #include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/ui/UDBToDBLogonForm.h"
+#include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "mainui/UDBConvertFormManager.h"
 #include "mainui/UDialogFactory.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QDir>
@@ -253,6 +256,13 @@ void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
             throw;
         }
     });
+}
+
+void TMainForm::CreateBatchFile()
+{
+    const TLogonBatchFileCreator creator(&m_sourceDB.GetLogon().GetLogonOption(),
+                                         &m_targetDB.GetLogon().GetLogonOption(), QCoreApplication::applicationFilePath());
+    creator.Show(this);
 }
 
 void TMainForm::ShowNotAvailable(const QString& command)

@@ -13,7 +13,9 @@
 #include "wizard/UOutputDlg.h"
 #include "wizard/USummaryDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -97,11 +99,11 @@ class TWizardTest : public QObject {
     }
 
     // From the summary: Next to the convert page, then Save Session through the dialog.
-    void SaveFromSummary(TConvertWizard& wizard, const QString& name, QString& saved)
+    void SaveFromSummary(TConvertWizard& wizard, const QString& name, QString& saved, const char* button = "btnOK")
     {
         ClickPage(wizard, "btnNext");
         QCOMPARE(StepName(wizard), QString("Convert"));
-        saved = SaveSessionThroughDialog(wizard, name);
+        saved = SaveSessionThroughDialog(wizard, name, button);
     }
 
     void VerifySavedAndRun(const QString& saved, const TKeys& expected, const std::string& table, long long rows)
@@ -226,8 +228,13 @@ private slots:
         QCOMPARE(Control<QComboBox>(Page(wizard), "cbbDestTable")->currentText(), QString());
         FillDestPage(wizard, "invoice_archive", "Append", {});
 
+        // "Save && Make Batch File" saves, then opens the batch-file dialog on the saved file.
         QString saved;
-        SaveFromSummary(wizard, "archive", saved);
+        SaveFromSummary(wizard, "archive", saved, "btnSaveAndMakeBatch");
+        QWidget* batch = nullptr;
+        QTRY_VERIFY((batch = QApplication::activeModalWidget()) && batch->objectName() == "LogonBatchFileCreateDlg");
+        QCOMPARE(Control<QLineEdit>(*batch, "edSessionFile")->text(), saved);
+        Click(Control<QPushButton>(*batch, "btnCancel"));
         VerifySavedAndRun(saved,
                           Expected({"ConvertType=TableSetToTable", "SourceType=TableSet", "DestType=Table",
                                     "SourceStoreType=", "SourceSchema=%1", "ShowViews=0",

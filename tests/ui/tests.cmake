@@ -1,16 +1,21 @@
 target_sources(ui_tests PRIVATE
+  ui/UBatchFileCreateDlgTest.cpp
+  ui/UBatchRunTest.cpp
   ui/UDBToDBLogonFormTest.cpp
   ui/ULogonFormTest.cpp
   ui/UMainFormTest.cpp
   ui/UMDIPagerTest.cpp
   ui/UStartTaskDlgTest.cpp
+  ui/UTaskSchedulerTest.cpp
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UUiTests.h
   ui/UWizardFrameworkTest.cpp
   ui/UWizardTest.cpp
   ui/UWizardTestSupport.cpp ui/UWizardTestSupport.h
+  support/UCronTestUser.h
 )
 target_sources(ui_screenshots PRIVATE
+  ui/UBatchScreenshots.cpp
   ui/UScreenshots.cpp ui/UScreenshots.h
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UWizardScreenshots.cpp
