@@ -106,6 +106,19 @@ class TWizardTest : public QObject {
         saved = SaveSessionThroughDialog(wizard, name, button);
     }
 
+    // A Table To Table session file in the test's home, with both schemas the test's own.
+    QString WriteTableSession(const QString& name, const QString& keys)
+    {
+        const QString file = m_home->Path() + "/" + name;
+        QFile text(file);
+        if (!text.open(QIODevice::WriteOnly))
+            return {};
+        text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
+                    m_db->QName() + "\r\nDestSchema=" + m_db->QName() + "\r\n" + keys)
+                       .toUtf8());
+        return file;
+    }
+
     void VerifySavedAndRun(const QString& saved, const TKeys& expected, const std::string& table, long long rows)
     {
         QVERIFY2(QFile::exists(saved), qPrintable(saved));
@@ -287,16 +300,9 @@ private slots:
     void aSavedSessionOpensAtItsSummaryWithEveryPageFilled()
     {
         // A session written by hand, as a user's earlier save would be.
-        const QString file = m_home->Path() + "/keyed.uld";
-        QFile text(file);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write(QString("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-                           "SourceSchema=%1\r\nShowViews=0\r\nSourceTable=genre\r\nDestSchema=%1\r\n"
-                           "DestTable=keyed\r\nLoadType=2\r\nUpdateKey=code\r\nLoadRowsType=All\r\n"
-                           "ErrorsToAllow=0\r\n")
-                       .arg(m_db->QName())
-                       .toUtf8());
-        text.close();
+        const QString file = WriteTableSession("keyed.uld", "ShowViews=0\r\nSourceTable=genre\r\nDestTable=keyed\r\n"
+                                                            "LoadType=2\r\nUpdateKey=code\r\nLoadRowsType=All\r\n"
+                                                            "ErrorsToAllow=0\r\n");
         m_main = std::make_unique<TLoggedOnMain>(*UiServers());
         m_main->Main().OpenSession("TableToTable", file);
         TConvertWizard* wizard = OpenWizard();
@@ -328,15 +334,8 @@ private slots:
 
     void aStoredSourceThatIsGoneIsReportedWhenTheSessionOpens()
     {
-        const QString file = m_home->Path() + "/gone.uld";
-        QFile text(file);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write(QString("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-                           "SourceSchema=%1\r\nSourceTable=no_such_table\r\nDestSchema=%1\r\nDestTable=genre\r\n"
-                           "LoadType=0\r\n")
-                       .arg(m_db->QName())
-                       .toUtf8());
-        text.close();
+        const QString file =
+            WriteTableSession("gone.uld", "SourceTable=no_such_table\r\nDestTable=genre\r\nLoadType=0\r\n");
         m_main = std::make_unique<TLoggedOnMain>(*UiServers());
         m_main->Main().OpenSession("TableToTable", file);
         const QString message = AnswerMessageBox(WaitForMessageBox());
