@@ -230,7 +230,10 @@ private slots:
         QCOMPARE(StepName(wizard), QString("Open Source"));
         ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
         auto* tables = Control<QTableWidget>(Page(wizard), "grdTableList");
+        // Another schema lists its tables, every row checked.
         QCOMPARE(tables->rowCount(), 13);
+        for (int r = 0; r < tables->rowCount(); ++r)
+            QCOMPARE(tables->item(r, 0)->checkState(), Qt::Checked);
         Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
         ClickPage(wizard, "btnNext");
         QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("Please select items."));
