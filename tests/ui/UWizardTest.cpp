@@ -13,7 +13,9 @@
 #include "wizard/UOutputDlg.h"
 #include "wizard/USummaryDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -97,11 +99,24 @@ class TWizardTest : public QObject {
     }
 
     // From the summary: Next to the convert page, then Save Session through the dialog.
-    void SaveFromSummary(TConvertWizard& wizard, const QString& name, QString& saved)
+    void SaveFromSummary(TConvertWizard& wizard, const QString& name, QString& saved, const char* button = "btnOK")
     {
         ClickPage(wizard, "btnNext");
         QCOMPARE(StepName(wizard), QString("Convert"));
-        saved = SaveSessionThroughDialog(wizard, name);
+        saved = SaveSessionThroughDialog(wizard, name, button);
+    }
+
+    // A Table To Table session file in the test's home, with both schemas the test's own.
+    QString WriteTableSession(const QString& name, const QString& keys)
+    {
+        const QString file = m_home->Path() + "/" + name;
+        QFile text(file);
+        if (!text.open(QIODevice::WriteOnly))
+            return {};
+        text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
+                    m_db->QName() + "\r\nDestSchema=" + m_db->QName() + "\r\n" + keys)
+                       .toUtf8());
+        return file;
     }
 
     void VerifySavedAndRun(const QString& saved, const TKeys& expected, const std::string& table, long long rows)
@@ -215,7 +230,10 @@ private slots:
         QCOMPARE(StepName(wizard), QString("Open Source"));
         ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
         auto* tables = Control<QTableWidget>(Page(wizard), "grdTableList");
+        // Another schema lists its tables, every row checked.
         QCOMPARE(tables->rowCount(), 13);
+        for (int r = 0; r < tables->rowCount(); ++r)
+            QCOMPARE(tables->item(r, 0)->checkState(), Qt::Checked);
         Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
         ClickPage(wizard, "btnNext");
         QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("Please select items."));
@@ -226,8 +244,13 @@ private slots:
         QCOMPARE(Control<QComboBox>(Page(wizard), "cbbDestTable")->currentText(), QString());
         FillDestPage(wizard, "invoice_archive", "Append", {});
 
+        // "Save && Make Batch File" saves, then opens the batch-file dialog on the saved file.
         QString saved;
-        SaveFromSummary(wizard, "archive", saved);
+        SaveFromSummary(wizard, "archive", saved, "btnSaveAndMakeBatch");
+        QWidget* batch = nullptr;
+        QTRY_VERIFY((batch = QApplication::activeModalWidget()) && batch->objectName() == "LogonBatchFileCreateDlg");
+        QCOMPARE(Control<QLineEdit>(*batch, "edSessionFile")->text(), saved);
+        Click(Control<QPushButton>(*batch, "btnCancel"));
         VerifySavedAndRun(saved,
                           Expected({"ConvertType=TableSetToTable", "SourceType=TableSet", "DestType=Table",
                                     "SourceStoreType=", "SourceSchema=%1", "ShowViews=0",
@@ -280,16 +303,9 @@ private slots:
     void aSavedSessionOpensAtItsSummaryWithEveryPageFilled()
     {
         // A session written by hand, as a user's earlier save would be.
-        const QString file = m_home->Path() + "/keyed.uld";
-        QFile text(file);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write(QString("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-                           "SourceSchema=%1\r\nShowViews=0\r\nSourceTable=genre\r\nDestSchema=%1\r\n"
-                           "DestTable=keyed\r\nLoadType=2\r\nUpdateKey=code\r\nLoadRowsType=All\r\n"
-                           "ErrorsToAllow=0\r\n")
-                       .arg(m_db->QName())
-                       .toUtf8());
-        text.close();
+        const QString file = WriteTableSession("keyed.uld", "ShowViews=0\r\nSourceTable=genre\r\nDestTable=keyed\r\n"
+                                                            "LoadType=2\r\nUpdateKey=code\r\nLoadRowsType=All\r\n"
+                                                            "ErrorsToAllow=0\r\n");
         m_main = std::make_unique<TLoggedOnMain>(*UiServers());
         m_main->Main().OpenSession("TableToTable", file);
         TConvertWizard* wizard = OpenWizard();
@@ -321,15 +337,8 @@ private slots:
 
     void aStoredSourceThatIsGoneIsReportedWhenTheSessionOpens()
     {
-        const QString file = m_home->Path() + "/gone.uld";
-        QFile text(file);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write(QString("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
-                           "SourceSchema=%1\r\nSourceTable=no_such_table\r\nDestSchema=%1\r\nDestTable=genre\r\n"
-                           "LoadType=0\r\n")
-                       .arg(m_db->QName())
-                       .toUtf8());
-        text.close();
+        const QString file =
+            WriteTableSession("gone.uld", "SourceTable=no_such_table\r\nDestTable=genre\r\nLoadType=0\r\n");
         m_main = std::make_unique<TLoggedOnMain>(*UiServers());
         m_main->Main().OpenSession("TableToTable", file);
         const QString message = AnswerMessageBox(WaitForMessageBox());
