@@ -28,6 +28,7 @@ class TDBConvertApp;
 class TConvertSessionObjectFactory;
 class TDBObjectFactory;
 class TDBToDBLogonForm;
+class TLogonBatchFileCreator;
 class TDBConvertFormManager;
 class TDialogFactory;
 class TMDIPager;
@@ -56,6 +57,8 @@ public:
     void OpenSession(const QString& convertType, const QString& fileName);
     // "Create Batch File" with empty boxes, for the logon options of both sides.
     void CreateBatchFile();
+    // The batch-file dialog's creator over the logon options of both sides.
+    TLogonBatchFileCreator BatchFileCreator() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

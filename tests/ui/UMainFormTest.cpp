@@ -3,6 +3,7 @@
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
 #include "app/ui/UBatchFileCreateDlg.h"
+#include "app/ui/UTaskListForm.h"
 #include "base/USettingsStore.h"
 #include "db/ui/UDBToDBLogonForm.h"
 #include "logon/UDBLogon.h"
@@ -10,6 +11,7 @@
 #include "mainui/UGuiRunner.h"
 #include "mainui/UMDIPager.h"
 #include "mainui/UMainForm.h"
+#include "support/UCronTestUser.h"
 #include "ui/UUiTestSupport.h"
 #include "ui/UUiTests.h"
 
@@ -244,6 +246,23 @@ private slots:
         dialog->reject();
         DBConvertApp().SourceDBFactory()->GetLogon().Disconnect();
         DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
+    }
+
+    // "Scheduled Tasks" opens the task list (here over the test account's crontab).
+    void scheduledTasksOpensTheTaskList()
+    {
+        CORVANTIS_UI_REQUIRE_CRONTAB();
+        SetUserCrontab(*TestCrontab());
+        TMainForm& main = ShowMainForm();
+        QTRY_VERIFY(main.LogonForm().isVisible());
+        main.LogonForm().reject();
+        main.Action("actScheduledTasks")->trigger();
+        auto* list = main.findChild<TTaskListForm*>();
+        SetUserCrontab(std::nullopt);
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->windowTitle(), QString("Task Scheduler"));
+        list->close();
     }
 };
 
