@@ -21,13 +21,11 @@
 #include "ui/UUiTests.h"
 #include "ui/UWizardTestSupport.h"
 #include "wizard/UConvertWizard.h"
-#include "wizard/UOutputDlg.h"
 #include "wizard/UWizardDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -94,14 +92,7 @@ class TBatchRunTest : public QObject {
         ChooseItem(Control<QComboBox>(*wizard->CurrentPage(), "cbbDestTable"), "people");
         ClickPage(*wizard, "btnNext");
         ClickPage(*wizard, "btnNext");
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = nullptr;
-            WaitUntil([&] { return (dialog = QApplication::activeModalWidget()) && dialog->objectName() == "SessionSaveDlg"; },
-                      "the save dialog");
-            TypeText(Control<QLineEdit>(*dialog, "edtFileName"), name);
-            Click(Control<QPushButton>(*dialog, "btnSaveAndMakeBatch"));
-        });
-        Click(Control<QPushButton>(wizard->ConvertPage(), "btnSaveConfig"));
+        SaveSessionThroughDialog(*wizard, name, "btnSaveAndMakeBatch");
         TLogonBatchFileCreateDlg* batch = nullptr;
         WaitUntil(
             [&] {

@@ -180,7 +180,7 @@ void ClickPage(TConvertWizard& wizard, const char* buttonName)
     Click(Control<QPushButton>(*wizard.CurrentPage(), buttonName));
 }
 
-QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredName)
+QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredName, const char* button)
 {
     QString saved;
     QTimer::singleShot(0, [&] {
@@ -188,7 +188,7 @@ QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredN
         WaitUntil([&] { return (dialog = QApplication::activeModalWidget()) && dialog->objectName() == "SessionSaveDlg"; },
                   "the save dialog");
         TypeText(Control<QLineEdit>(*dialog, "edtFileName"), enteredName);
-        Click(Control<QPushButton>(*dialog, "btnOK"));
+        Click(Control<QPushButton>(*dialog, button));
         saved = Control<QLineEdit>(*dialog, "edtFileName")->text();
     });
     Click(Control<QPushButton>(wizard.ConvertPage(), "btnSaveConfig"));

@@ -67,8 +67,9 @@ TConvertWizard* OpenWizard();
 // Clicks the wizard page's button (btnNext, btnBack, btnCancel …).
 void ClickPage(TConvertWizard& wizard, const char* buttonName);
 
-// Saves through the convert page's "Save Session" and the save dialog; answers the saved path.
-QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredName);
+// Saves through the convert page's "Save Session" and the save dialog's button (OK, or
+// "btnSaveAndMakeBatch"); answers the saved path.
+QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredName, const char* button = "btnOK");
 
 // Runs a session file headless against the test servers; answers the exit code (output on failure
 // goes to the test log).
