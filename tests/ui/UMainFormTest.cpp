@@ -8,6 +8,7 @@
 #include "db/ui/UDBToDBLogonForm.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
+#include "mainui/UDBObjectView.h"
 #include "mainui/UGuiRunner.h"
 #include "mainui/UMDIPager.h"
 #include "mainui/UMainForm.h"
@@ -219,13 +220,15 @@ private slots:
 
     void aCommandOfALaterBuildSaysSo()
     {
+        CORVANTIS_UI_REQUIRE_SERVERS();
         TMainForm& main = ShowMainForm();
-        QTRY_VERIFY(main.LogonForm().isVisible());
-        main.LogonForm().reject();
-        main.Action("actDatabaseInformation")->trigger();
+        LogOnMainForm(main, *UiServers());
+        main.SourceObjectView().PopupAction("actCreateTable")->trigger();
         QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
-                 QString("\"Database Information\" is not available in this build."));
+                 QString("\"Create Table\" is not available in this build."));
         QVERIFY(main.isVisible());
+        DBConvertApp().SourceDBFactory()->GetLogon().Disconnect();
+        DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
     }
 
     // "Create Batch File" opens the dialog with empty boxes over the logon options of both sides.
