@@ -43,6 +43,7 @@ public:
     std::string BatchFile;
 
     const std::string& Executable() const { return m_executable; }
+    void SetExecutable(std::string executable) { m_executable = std::move(executable); }
     const std::string& ErrorMessage() const { return m_errorMessage; }
 
     // The three names given, in this order; the message names the first one missing.

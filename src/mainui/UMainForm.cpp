@@ -4,6 +4,7 @@
 #include "app/UProgramSettings.h"
 #include "app/ui/UBatchFileCreateDlg.h"
 #include "app/ui/USessionSaveDlg.h"
+#include "app/ui/USessionManager.h"
 #include "app/ui/UStartTaskDlg.h"
 #include "base/UAppFolders.h"
 #include "base/UErrors.h"
@@ -61,6 +62,10 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     m_targetFacade.SetObjectFactory(&m_targetDB);
     m_dialogs = std::make_unique<TDialogFactory>(m_settings, m_sessions, DesktopLinks());
     m_logonForm = new TDBToDBLogonForm(m_sourceDB, m_targetDB, this);
+    // "Save && Make Batch File" of the save dialog: the batch-file dialog for the file just saved.
+    SessionManager().SetMakeBatchFileHook([this](QWidget* parent, const std::string& sessionFile) {
+        BatchFileCreator().ShowForSession(parent, QString::fromStdString(sessionFile));
+    });
     connect(m_logonForm, &QDialog::finished, this, [this] { AfterLogonDialog(); });
 
     CreateActions();
@@ -79,6 +84,7 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    SessionManager().SetMakeBatchFileHook({});
     if (m_worker)
         m_worker->wait();
 }
@@ -271,12 +277,13 @@ void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
     });
 }
 
-void TMainForm::CreateBatchFile()
+TLogonBatchFileCreator TMainForm::BatchFileCreator() const
 {
-    const TLogonBatchFileCreator creator(&m_sourceDB.GetLogon().GetLogonOption(),
-                                         &m_targetDB.GetLogon().GetLogonOption(), QCoreApplication::applicationFilePath());
-    creator.Show(this);
+    return TLogonBatchFileCreator(&m_sourceDB.GetLogon().GetLogonOption(), &m_targetDB.GetLogon().GetLogonOption(),
+                                  QCoreApplication::applicationFilePath());
 }
+
+void TMainForm::CreateBatchFile() { BatchFileCreator().Show(this); }
 
 void TMainForm::ShowNotAvailable(const QString& command)
 {

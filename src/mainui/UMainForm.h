@@ -28,6 +28,7 @@ class TDBConvertApp;
 class TConvertSessionObjectFactory;
 class TDBObjectFactory;
 class TDBToDBLogonForm;
+class TLogonBatchFileCreator;
 class TDBConvertFormManager;
 class TDBObjectView;
 class TSqlForm;
@@ -58,6 +59,8 @@ public:
     void OpenSession(const QString& convertType, const QString& fileName);
     // "Create Batch File" with empty boxes, for the logon options of both sides.
     void CreateBatchFile();
+    // The batch-file dialog's creator over the logon options of both sides.
+    TLogonBatchFileCreator BatchFileCreator() const;
     TDBObjectView& SourceObjectView() const { return *m_sourceView; }
     TDBObjectView& TargetObjectView() const { return *m_targetView; }
 

@@ -51,7 +51,7 @@ class TBatchFileCreateDlgTest : public QObject {
     std::unique_ptr<TMysqlDBLogonOption> m_target;
     QList<QUrl> m_opened;
 
-    TLogonBatchFileCreator Creator(TCronScheduler scheduler = TCronScheduler(TCrontab()))
+    TLogonBatchFileCreator Creator(std::optional<TCronScheduler> scheduler = std::nullopt)
     {
         return TLogonBatchFileCreator(m_source.get(), m_target.get(), kExecutable, std::move(scheduler));
     }

@@ -1,6 +1,7 @@
-// End to end: a table session saved by the session manager, its script made by "Create Batch File",
-// a task created for it through the wizard and started with the task list's Run: the rows arrive,
-// the status file records the exit code and the list shows the last run and its status.
+// End to end: a table session saved by the conversion wizard through "Save && Make Batch File", its
+// script made by "Create Batch File", a task created for it through the task wizard and started with
+// the task list's Run: the rows arrive, the status file records the exit code and the list shows the
+// last run and its status. A script whose logon fails shows the headless run's exit code.
 #include "app/UBatchOptions.h"
 #include "app/UConvertSession.h"
 #include "app/UDBToDBSessionObjectFactory.h"
@@ -18,7 +19,12 @@
 #include "support/UTestDatabases.h"
 #include "ui/UUiTestSupport.h"
 #include "ui/UUiTests.h"
+#include "ui/UWizardTestSupport.h"
+#include "wizard/UConvertWizard.h"
+#include "wizard/UWizardDlg.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,11 +79,36 @@ class TBatchRunTest : public QObject {
         return saved;
     }
 
-    // "Create && Schedule Task" on the session, then the wizard with a task that runs at startup
-    // (it never comes round during the test); answers the script.
-    QString ScheduleSession(TLogonBatchFileCreator& creator, const QString& session, const QString& taskName)
+    // A table session through the conversion wizard of a logged-on main window, saved with
+    // "Save && Make Batch File"; answers the batch-file dialog that opens on it.
+    TLogonBatchFileCreateDlg* SaveThroughWizard(TMainForm& main, const QString& name)
     {
-        auto* dialog = creator.ShowForSession(nullptr, session);
+        const QString schema = QString::fromStdString(m_databases->Name());
+        TConvertWizard* wizard = TriggerWizard(main, "actTableToTable");
+        ChooseItem(Control<QComboBox>(*wizard->CurrentPage(), "cbbSourceSchema"), schema);
+        ChooseItem(Control<QComboBox>(*wizard->CurrentPage(), "cbbSourceTable"), "people");
+        ClickPage(*wizard, "btnNext");
+        ChooseItem(Control<QComboBox>(*wizard->CurrentPage(), "cbbDestSchema"), schema);
+        ChooseItem(Control<QComboBox>(*wizard->CurrentPage(), "cbbDestTable"), "people");
+        ClickPage(*wizard, "btnNext");
+        ClickPage(*wizard, "btnNext");
+        SaveSessionThroughDialog(*wizard, name, "btnSaveAndMakeBatch");
+        TLogonBatchFileCreateDlg* batch = nullptr;
+        WaitUntil(
+            [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if ((batch = qobject_cast<TLogonBatchFileCreateDlg*>(widget)) && batch->isVisible())
+                        return true;
+                return false;
+            },
+            "the batch-file dialog");
+        return batch;
+    }
+
+    // "Create && Schedule Task", then the wizard with a task that runs at startup (it never comes
+    // round during the test); answers the script.
+    QString ScheduleSession(TLogonBatchFileCreateDlg* dialog, const QString& taskName)
+    {
         Click(Control<QPushButton>(*dialog, "btnCreateSchedule"));
         TTaskListForm* list = dialog->TaskList();
         if (!list)
@@ -125,6 +156,7 @@ private slots:
         CloseMessageBoxes();
         m_list.reset();
         m_guard.reset();
+        SetUserCrontab(std::nullopt);
         m_crontab.reset();
         m_databases.reset();
         TTaskSession::SetSettingsStore(nullptr);
@@ -149,11 +181,20 @@ private slots:
         auto my = ConnectTestServer("MySQL", servers.mysql);
         my->ExecSQL("create table " + schema + ".people (id int primary key, name varchar(40))");
 
-        auto source = Logon<TPostgresDBLogonOption>(servers.postgres);
-        auto target = Logon<TMysqlDBLogonOption>(servers.mysql);
-        TLogonBatchFileCreator creator(source.get(), target.get(), CORVANTIS_EXE, TCronScheduler(*m_crontab));
-        const QString script = ScheduleSession(creator, SaveSession("people copy.uld"), "people copy");
-        QCOMPARE(script, m_home->Path() + "/people copy.sh");
+        // Saved before the application object of the main window takes over the process-wide objects.
+        const QString badSession = SaveSession("bad logon.uld");
+        SetUserCrontab(*m_crontab);
+        QString script;
+        {
+            TLoggedOnMain main(servers);
+            TLogonBatchFileCreateDlg* dialog = SaveThroughWizard(main.Main(), "people copy");
+            const QString session = m_home->Path() + "/documents/Corvantis/people_copy.uld";
+            QCOMPARE(Control<QLineEdit>(*dialog, "edSessionFile")->text(), session);
+            // The running program is the test program: the script is to start corvantis itself.
+            dialog->Options().SetExecutable(CORVANTIS_EXE);
+            script = ScheduleSession(dialog, "people copy");
+        }
+        QCOMPARE(script, m_home->Path() + "/documents/Corvantis/people_copy.sh");
 
         QTreeWidgetItem* row = RunAndWait("people copy", script);
         QVERIFY(row);
@@ -165,11 +206,14 @@ private slots:
         count.SetSQL("select count(*) from " + schema + ".people");
         count.Open();
         QCOMPARE(count.Field(0).AsLargeInt(), 25LL);
-        QVERIFY(QFile::exists(m_home->Path() + "/people copy.log"));
+        QVERIFY(QFile::exists(m_home->Path() + "/documents/Corvantis/people_copy.log"));
 
         // A wrong password in the logon section: the headless run's exit code 3, shown as such.
+        auto source = Logon<TPostgresDBLogonOption>(servers.postgres);
+        auto target = Logon<TMysqlDBLogonOption>(servers.mysql);
         target->SetPassword("not the password");
-        const QString bad = ScheduleSession(creator, SaveSession("bad logon.uld"), "bad logon");
+        const TLogonBatchFileCreator creator(source.get(), target.get(), CORVANTIS_EXE);
+        const QString bad = ScheduleSession(creator.ShowForSession(nullptr, badSession), "bad logon");
         row = RunAndWait("bad logon", bad);
         QVERIFY(row);
         QCOMPARE(row->text(TTaskListForm::StatusColumn), QString("Failed (exit code 3)"));

@@ -3,13 +3,16 @@
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
 #include "app/ui/UBatchFileCreateDlg.h"
+#include "app/ui/UTaskListForm.h"
 #include "base/USettingsStore.h"
 #include "db/ui/UDBToDBLogonForm.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
+#include "mainui/UDBObjectView.h"
 #include "mainui/UGuiRunner.h"
 #include "mainui/UMDIPager.h"
 #include "mainui/UMainForm.h"
+#include "support/UCronTestUser.h"
 #include "ui/UUiTestSupport.h"
 #include "ui/UUiTests.h"
 
@@ -217,13 +220,15 @@ private slots:
 
     void aCommandOfALaterBuildSaysSo()
     {
+        CORVANTIS_UI_REQUIRE_SERVERS();
         TMainForm& main = ShowMainForm();
-        QTRY_VERIFY(main.LogonForm().isVisible());
-        main.LogonForm().reject();
-        main.Action("actDatabaseInformation")->trigger();
+        LogOnMainForm(main, *UiServers());
+        main.SourceObjectView().PopupAction("actCreateTable")->trigger();
         QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
-                 QString("\"Database Information\" is not available in this build."));
+                 QString("\"Create Table\" is not available in this build."));
         QVERIFY(main.isVisible());
+        DBConvertApp().SourceDBFactory()->GetLogon().Disconnect();
+        DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
     }
 
     // "Create Batch File" opens the dialog with empty boxes over the logon options of both sides.
@@ -244,6 +249,23 @@ private slots:
         dialog->reject();
         DBConvertApp().SourceDBFactory()->GetLogon().Disconnect();
         DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
+    }
+
+    // "Scheduled Tasks" opens the task list (here over the test account's crontab).
+    void scheduledTasksOpensTheTaskList()
+    {
+        CORVANTIS_UI_REQUIRE_CRONTAB();
+        SetUserCrontab(*TestCrontab());
+        TMainForm& main = ShowMainForm();
+        QTRY_VERIFY(main.LogonForm().isVisible());
+        main.LogonForm().reject();
+        main.Action("actScheduledTasks")->trigger();
+        auto* list = main.findChild<TTaskListForm*>();
+        SetUserCrontab(std::nullopt);
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->windowTitle(), QString("Task Scheduler"));
+        list->close();
     }
 };
 

@@ -1,15 +1,11 @@
 #include "app/ui/UBatchFileCreateDlg.h"
 
-#include "app/UApp.h"
 #include "app/ui/UTaskDialogs.h"
 #include "app/ui/UTaskListForm.h"
 #include "db/UDBLogonOption.h"
-#include "logon/UDBLogon.h"
-#include "logon/UDBObjectFactory.h"
 #include "periphery/UMessageDlg.h"
 #include "periphery/UShellOpen.h"
 
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,8 +176,9 @@ QWidget* TLogonBatchFileCreateDlg::LogonPanel(const char* name, TDBLogonOption* 
 // ---- TLogonBatchFileCreator ----
 
 TLogonBatchFileCreator::TLogonBatchFileCreator(TDBLogonOption* source, TDBLogonOption* target, QString executable,
-                                               TCronScheduler scheduler)
-    : m_source(source), m_target(target), m_executable(std::move(executable)), m_scheduler(std::move(scheduler))
+                                               std::optional<TCronScheduler> scheduler)
+    : m_source(source), m_target(target), m_executable(std::move(executable)),
+      m_scheduler(scheduler.value_or(TCronScheduler(UserCrontab())))
 {
 }
 
@@ -205,17 +202,6 @@ TLogonBatchFileCreateDlg* TLogonBatchFileCreator::ShowForSession(QWidget* parent
     dialog->SetSessionFile(sessionFile);
     dialog->open();
     return dialog;
-}
-
-TLogonBatchFileCreateDlg* ShowBatchFileDlg(QWidget* parent, const QString& sessionFile)
-{
-    TDBConvertApp& app = DBConvertApp();
-    const auto logonOption = [](TDBObjectFactory* factory) {
-        return factory ? &factory->GetLogon().GetLogonOption() : nullptr;
-    };
-    const TLogonBatchFileCreator creator(logonOption(app.SourceDBFactory()), logonOption(app.TargetDBFactory()),
-                                         QCoreApplication::applicationFilePath());
-    return sessionFile.isEmpty() ? creator.Show(parent) : creator.ShowForSession(parent, sessionFile);
 }
 
 }  // namespace corvantis

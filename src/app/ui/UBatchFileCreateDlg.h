@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -65,8 +66,9 @@ private:
 // Creates the dialog, fills it and opens it (modal to parent's window; it frees itself on close).
 class TLogonBatchFileCreator {
 public:
+    // scheduler: where "Create && Schedule Task" adds the task; by default UserCrontab().
     TLogonBatchFileCreator(TDBLogonOption* source, TDBLogonOption* target, QString executable,
-                           TCronScheduler scheduler = TCronScheduler(TCrontab()));
+                           std::optional<TCronScheduler> scheduler = std::nullopt);
 
     TLogonBatchFileCreateDlg* Show(QWidget* parent) const;
     TLogonBatchFileCreateDlg* ShowForSession(QWidget* parent, const QString& sessionFile) const;
@@ -79,10 +81,5 @@ private:
     QString m_executable;
     TCronScheduler m_scheduler;
 };
-
-// "Save && Make Batch File" and the main window: the dialog for a session file ("" for empty boxes),
-// with the logon options of the program's two database sides, the running program as the script's
-// executable and the user's own crontab.
-TLogonBatchFileCreateDlg* ShowBatchFileDlg(QWidget* parent, const QString& sessionFile = QString());
 
 }  // namespace corvantis

@@ -205,9 +205,23 @@ void TTaskListForm::ShowPopup(const QPoint& position)
     menu->popup(m_lvTasks->viewport()->mapToGlobal(position));
 }
 
+namespace {
+
+std::optional<TCrontab>& CrontabInUse()
+{
+    static std::optional<TCrontab> crontab;
+    return crontab;
+}
+
+}  // namespace
+
+TCrontab UserCrontab() { return CrontabInUse().value_or(TCrontab()); }
+
+void SetUserCrontab(std::optional<TCrontab> crontab) { CrontabInUse() = std::move(crontab); }
+
 TTaskListForm* ShowTaskList(QWidget* parent)
 {
-    auto* form = new TTaskListForm(TCronScheduler(TCrontab()), QCoreApplication::applicationFilePath(), parent);
+    auto* form = new TTaskListForm(TCronScheduler(UserCrontab()), QCoreApplication::applicationFilePath(), parent);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->open();
     return form;

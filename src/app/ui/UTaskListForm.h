@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -54,8 +55,13 @@ private:
     QMenu* m_listMenu = nullptr;
 };
 
-// The main window's "Scheduled Tasks": the list of the user's own crontab, opened modal to parent's
-// window; it frees itself when it closes.
+// The crontab the desktop program's task commands work on: the user's own. Tests point it at the
+// crontab of a test account (std::nullopt restores the user's).
+TCrontab UserCrontab();
+void SetUserCrontab(std::optional<TCrontab> crontab);
+
+// The main window's "Scheduled Tasks": the list of UserCrontab(), opened modal to parent's window; it
+// frees itself when it closes.
 TTaskListForm* ShowTaskList(QWidget* parent);
 
 }  // namespace corvantis
