@@ -176,4 +176,9 @@ private:
     std::unique_ptr<TImpl> m_impl;
 };
 
+// A copy of the connection's settings and session options, connected: a second connection that
+// sees the server as this one does (the private connection of a streaming MySQL query, a second
+// reader of a comparison).
+TUniConnection ConnectSibling(const TUniConnection& connection);
+
 }  // namespace corvantis
