@@ -176,9 +176,8 @@ private:
     std::unique_ptr<TImpl> m_impl;
 };
 
-// A copy of the connection's settings and session options, connected: a second connection that
-// sees the server as this one does (the private connection of a streaming MySQL query, a second
-// reader of a comparison).
+// A new connection with the settings and session options of that one, connected: a tool's session
+// of its own beside the shared one, a second reader of a comparison.
 TUniConnection ConnectSibling(const TUniConnection& connection);
 
 }  // namespace corvantis
