@@ -291,7 +291,9 @@ std::vector<std::string> Row(TUniQuery& query)
 }
 
 // Per range: the rows, the values that are not NULL in each column and the sum of the row hashes.
-std::vector<std::vector<std::string>> RowFingerprints(TUniConnection& connection, const TPlan& plan, bool source)
+// Fills the ranges first, first + step, ... of `result`.
+void RowFingerprints(TUniConnection& connection, const TPlan& plan, bool source, std::size_t first, std::size_t step,
+                     std::vector<std::vector<std::string>>& result)
 {
     const bool mysql = connection.IsMySQL();
     std::string items = "count(*)";
@@ -301,8 +303,7 @@ std::vector<std::vector<std::string>> RowFingerprints(TUniConnection& connection
         canonicals.emplace_back(column.kind, source ? column.source : column.dest);
     }
     items += ", " + (mysql ? MyRowFingerprintItem(canonicals) : PgRowFingerprintItem(canonicals));
-    std::vector<std::vector<std::string>> result;
-    for (std::size_t chunk = 0; chunk <= plan.cuts.size(); ++chunk) {
+    for (std::size_t chunk = first; chunk < result.size(); chunk += step) {
         if (plan.stopped && plan.stopped())
             throw EConvertError("the run was stopped");
         TUniQuery query(&connection);
@@ -310,9 +311,8 @@ std::vector<std::vector<std::string>> RowFingerprints(TUniConnection& connection
         query.SetSQL("select " + items + " from " + (source ? plan.sourceFrom : plan.destFrom) +
                      RangeCondition(source ? plan.sourceKey : plan.destKey, plan.cuts, chunk));
         query.Open();
-        result.push_back(Row(query));
+        result[chunk] = Row(query);
     }
-    return result;
 }
 
 // One range column by column: per column, the values that are not NULL and the sum of their hashes.
@@ -332,32 +332,36 @@ std::vector<std::string> ColumnFingerprints(TUniConnection& connection, const TP
     return Row(query);
 }
 
-// Runs the work for the source on a thread of its own while this thread does the destination's:
-// each server computes its side at the same time.
+// Runs `other` on a thread of its own while this thread runs `here`; an error of either is raised
+// once both have ended.
+void RunTogether(const std::function<void()>& other, const std::function<void()>& here)
+{
+    std::exception_ptr otherError;
+    std::thread thread([&] {
+        try {
+            other();
+        } catch (...) {
+            otherError = std::current_exception();
+        }
+    });
+    std::exception_ptr hereError;
+    try {
+        here();
+    } catch (...) {
+        hereError = std::current_exception();
+    }
+    thread.join();
+    if (hereError || otherError)
+        std::rethrow_exception(hereError ? hereError : otherError);
+}
+
+// The source's work and the destination's at the same time, each server computing its side.
 template <typename TResult>
 std::pair<TResult, TResult> BothSides(const std::function<TResult(bool source)>& work)
 {
     TResult sourceResult;
-    std::exception_ptr sourceError;
-    std::thread sourceSide([&] {
-        try {
-            sourceResult = work(true);
-        } catch (...) {
-            sourceError = std::current_exception();
-        }
-    });
     TResult destResult;
-    std::exception_ptr destError;
-    try {
-        destResult = work(false);
-    } catch (...) {
-        destError = std::current_exception();
-    }
-    sourceSide.join();
-    if (sourceError)
-        std::rethrow_exception(sourceError);
-    if (destError)
-        std::rethrow_exception(destError);
+    RunTogether([&] { sourceResult = work(true); }, [&] { destResult = work(false); });
     return {std::move(sourceResult), std::move(destResult)};
 }
 
@@ -458,8 +462,18 @@ std::string TLoadVerifier::FingerprintLine(const TConvertItem& item, const TGrid
     if (plan.columns.empty())
         throw EConvertError("no column of the item could be compared");
     using TRows = std::vector<std::vector<std::string>>;
-    const auto [sourcePrints, destPrints] =
-        BothSides<TRows>([&](bool onSource) { return RowFingerprints(onSource ? source : dest, plan, onSource); });
+    const auto [sourcePrints, destPrints] = BothSides<TRows>([&](bool onSource) {
+        TRows rows(plan.cuts.size() + 1);
+        if (onSource || rows.size() == 1) {
+            RowFingerprints(onSource ? source : dest, plan, onSource, 0, 1, rows);
+            return rows;
+        }
+        // The destination does the dearer half of the work: two of its connections share the ranges.
+        TUniConnection sibling = ConnectSibling(dest);
+        RunTogether([&] { RowFingerprints(sibling, plan, false, 1, 2, rows); },
+                    [&] { RowFingerprints(dest, plan, false, 0, 2, rows); });
+        return rows;
+    });
     std::int64_t sourceRows = 0;
     std::int64_t destRows = 0;
     std::vector<bool> columnDiffers(plan.columns.size(), false);

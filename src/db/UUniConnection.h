@@ -177,7 +177,7 @@ private:
 };
 
 // A new connection with the settings and session options of that one, connected: a tool's session
-// of its own beside the shared one.
+// of its own beside the shared one, a second reader of a comparison.
 TUniConnection ConnectSibling(const TUniConnection& connection);
 
 }  // namespace corvantis

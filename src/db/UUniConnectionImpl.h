@@ -85,8 +85,5 @@ void DrainMyResults(MYSQL* conn);
 // The affected-row count of a PostgreSQL command result (0 when it reports none).
 std::int64_t PgAffectedRows(const PGresult* result);
 
-// A copy of the connection's settings and session options, connected (the private connection of
-// a streaming MySQL query).
-TUniConnection ConnectSibling(const TUniConnection& connection);
 
 }  // namespace corvantis
