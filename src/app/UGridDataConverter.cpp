@@ -213,6 +213,8 @@ void TGridDataConverter::Init()
 {
     m_item->Prepare(m_writerOpen);
     m_errorLimit = m_item->Misc ? m_item->Misc->ErrorsToAllow() : 0;
+    if (auto* database = dynamic_cast<TUniDBWriter*>(m_item->Writer))
+        database->SetErrorLimited(m_errorLimit > 0);
     m_status.SourceText = m_item->Reader->SourceText();
     m_status.TargetText = m_item->Writer->TargetText();
     AttachListener(*m_item->Writer, this);
