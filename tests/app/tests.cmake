@@ -8,6 +8,7 @@ target_sources(unit_tests PRIVATE
 )
 target_sources(db_tests PRIVATE
   app/UConvertSessionExecutorDbTest.cpp
+  app/UParallelRunDbTest.cpp
   app/URunFaultsDbTest.cpp
   app/UToBeCreatedDbTest.cpp
 )
