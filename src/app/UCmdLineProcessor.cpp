@@ -77,6 +77,8 @@ std::string UsageText()
            "                      [DBImport] ParallelItems of config.ini, else 1)\n"
            "  streams=K           key ranges of one table copied at once (1-16; default\n"
            "                      [DBImport] StreamsPerTable of config.ini, else 1)\n"
+           "  verify=1|0          1: after each item compare the destination with the source (row counts,\n"
+           "                      column fingerprints); 0: do not, whatever the session file or config.ini say\n"
            "  postgres_server= postgres_port= postgres_database= postgres_username=\n"
            "  postgres_password= postgres_unicode=   PostgreSQL logon\n"
            "  mysql_server= mysql_port= mysql_database= mysql_username= mysql_password=\n"
@@ -107,7 +109,7 @@ const std::vector<std::string>& KnownParameterNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> known = {"logfile", "session", "workspace", "source_sql", "dest_sql", "sql",
-                                          "parallel", "streams"};
+                                          "verify", "parallel", "streams"};
         for (const char* prefix : {"", "postgres_", "mysql_"})
             for (const char* name : {"username", "password", "server", "database", "port", "unicode"})
                 known.push_back(std::string(prefix) + name);
@@ -253,6 +255,11 @@ TRunResult TDBConvertCmdLineProcessor::Process()
     if (const std::string unknown = Params().UnknownParameterText(); !unknown.empty()) {
         RunLog().LogError(unknown);
         SetSummary(unknown);
+        return TRunResult::LogonFailed;
+    }
+    if (const std::string verify = Params().Value("verify"); Params().Has("verify") && verify != "0" && verify != "1") {
+        SetSummary("verify=" + LogExcerpt(verify, kLogValueLimit / 4) + " is not 0 or 1");
+        RunLog().LogError(Summary());
         return TRunResult::LogonFailed;
     }
     if (!ReadCountParameters())
@@ -485,6 +492,12 @@ TRunResult TDBConvertCmdLineProcessor::RunSessionFile(const std::string& fileNam
     executor->SetOutputer(*outputer);
     executor->SetParallelItems(m_parallelItems);
     executor->SetStreamsPerTable(m_streamsPerTable);
+    // On a terminal each item shows its progress; cron and pipes get the closing summary only.
+    TTerminalProgress progress;
+    if (auto* log = dynamic_cast<TLogConvertOutputer*>(outputer.get()); log && TTerminalProgress::StandardErrorIsTerminal())
+        log->SetTerminalProgress(&progress);
+    if (Params().Has("verify"))
+        executor->SetVerifyAfterLoad(Params().Value("verify") == "1");
     if (m_signals)
         m_signals->SetStopAction([&executor] { executor->Stop(); });
     // A signal that came while the session was loading stops it before its first row.

@@ -1,12 +1,15 @@
 #include "app/UConvertSessionExecutor.h"
 
 #include "app/UConvertSession.h"
+#include "app/ULoadVerifier.h"
 #include "base/UAppConfig.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "base/UStrUtils.h"
 #include "engine/UConvertOutputer.h"
+#include "options/UConvertMiscOptions.h"
 #include "options/UDestSetOptions.h"
+#include "options/UItemMapOptions.h"
 #include "options/USourceSetOptions.h"
 
 #include <algorithm>
@@ -45,6 +48,30 @@ void TConvertSessionExecutor::Stop()
     const std::lock_guard<std::mutex> lock(m_lanesLock);
     for (TGridDataConverter* converter : m_laneConverters)
         converter->Stop();
+}
+
+bool TConvertSessionExecutor::VerifiesItems() const
+{
+    if (m_verifyForced)
+        return *m_verifyForced;
+    return (m_session && m_session->Misc().VerifyAfterLoad()) || AppConfig().verifyAfterLoad;
+}
+
+bool TConvertSessionExecutor::TableCreatedNow(TConvertSession& session)
+{
+    const auto* map = dynamic_cast<const TNToNItemMapOptions*>(&session.ItemMap());
+    return map && map->CreatedNow;
+}
+
+bool TConvertSessionExecutor::VerifyItem(TItemContext& context)
+{
+    if (!context.verifier)
+        return false;
+    const TVerifyOutcome outcome =
+        context.verifier->AfterItem(*context.item, *context.converter, TableCreatedNow(*context.session));
+    if (!outcome.line.empty())
+        context.output(outcome.line);
+    return outcome.differs;
 }
 
 std::string TConvertSessionExecutor::ItemsWord() const
@@ -119,6 +146,8 @@ void TConvertSessionExecutor::RunItem(TItemContext& context, int i, TItemOutcome
     }
     if (context.batch)
         context.batch->SetItemName(outcome.name);
+    if (context.verifier)
+        context.verifier->BeforeItem(item, TableCreatedNow(session));
     bool ran = true;
     if (item.DestOptions->TransfersData()) {
         try {
@@ -141,6 +170,7 @@ void TConvertSessionExecutor::RunItem(TItemContext& context, int i, TItemOutcome
                                " rows of this item were written to the destination before it failed.");
         }
     }
+    const bool differs = ran && VerifyItem(context);
     try {
         session.AfterConvertOne(i);
     } catch (const std::exception& e) {
@@ -154,7 +184,7 @@ void TConvertSessionExecutor::RunItem(TItemContext& context, int i, TItemOutcome
     }
     const TConvertStatus& status = converter.Status();
     outcome.converted = item.DestOptions->TransfersData() ? status.Converted : 0;
-    outcome.listed = converter.Stopped() || status.ErrorCount > 0;
+    outcome.listed = converter.Stopped() || status.ErrorCount > 0 || differs;
     if (context.batch) {
         context.batch->SetResult(outcome.listed ? "Partly" : "Success");
         context.batch->SetConverted(outcome.converted);
@@ -170,6 +200,7 @@ void TConvertSessionExecutor::RunItems()
     m_totalConverted = 0;
     m_failedItems.clear();
     m_item.MultiItem = m_itemCount > 1;
+    m_verifier = VerifiesItems() ? std::make_unique<TLoadVerifier>() : nullptr;
     Output("Start Convert");
     std::vector<TItemOutcome> outcomes(static_cast<std::size_t>(std::max(m_itemCount, 0)));
     const int parallel = m_parallelItems > 0 ? m_parallelItems : AppConfig().parallelItems;
@@ -179,7 +210,7 @@ void TConvertSessionExecutor::RunItems()
     if (parallel > 1 && m_itemCount > 1 && refusal.empty()) {
         RunItemsInParallel(outcomes, parallel);
     } else {
-        TItemContext context{m_session, &m_item, m_converter.get(), m_batchOutputer,
+        TItemContext context{m_session, &m_item, m_converter.get(), m_batchOutputer, m_verifier.get(),
                              [this](const std::string& line) { Output(line); }};
         for (int i = 0; i < m_itemCount && !m_stopped; ++i) {
             TItemOutcome& outcome = outcomes[static_cast<std::size_t>(i)];

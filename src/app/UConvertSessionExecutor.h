@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class TBlockBatch;
 class TBufferedOutputer;
 class TConvertOutputer;
 class TConvertSession;
+class TLoadVerifier;
 class TOutputer;
 
 // What became of one item of a run.
@@ -39,6 +41,7 @@ struct TItemContext {
     TConvertItem* item = nullptr;                // non-owning
     TGridDataConverter* converter = nullptr;     // non-owning
     TBatchOutputer* batch = nullptr;             // non-owning, may be null
+    TLoadVerifier* verifier = nullptr;           // non-owning, null when items are not verified
     std::function<void(const std::string&)> output;
 };
 
@@ -55,6 +58,10 @@ public:
     // Whether the session is dumped to "recent." first (interactive runs only).
     void SetDumpRecent(bool value) { m_dumpRecent = value; }
     TGridDataConverter& Converter() { return *m_converter; }
+    // Whether each item's destination is compared with its source after the item: given here (the
+    // command line's verify=), else the session's VerifyAfterLoad or config.ini's [DBImport] VerifyAfterLoad.
+    void SetVerifyAfterLoad(std::optional<bool> forced) { m_verifyForced = forced; }
+    bool VerifiesItems() const;
 
     // True when no error escaped. Per-item results are in the counters below.
     bool Execute();
@@ -105,11 +112,15 @@ private:
                        const std::string& message);
     void TellOutcomes(const std::vector<TItemOutcome>& outcomes);
     std::string ItemsWord() const;
+    static bool TableCreatedNow(TConvertSession& session);
+    // After an item that ran: its verification line; true when the destination differs.
+    bool VerifyItem(TItemContext& context);
 
     TConvertSession* m_session = nullptr;
     TOutputer* m_outputer = nullptr;
     TBatchOutputer* m_batchOutputer = nullptr;
     std::unique_ptr<TGridDataConverter> m_converter;
+    std::unique_ptr<TLoadVerifier> m_verifier;   // only while items are verified
     TConvertItem m_item;
     std::atomic<bool> m_stopped{false};
     std::mutex m_lanesLock;                          // guards m_laneConverters
@@ -117,6 +128,7 @@ private:
     int m_parallelItems = 0;
     int m_streamsPerTable = 0;
     bool m_dumpRecent = false;
+    std::optional<bool> m_verifyForced;
     int m_itemCount = 0;
     int m_attempted = 0;
     int m_notRun = 0;

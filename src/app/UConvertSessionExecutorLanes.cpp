@@ -5,6 +5,7 @@
 
 #include "app/UBufferedOutputer.h"
 #include "app/UConvertSession.h"
+#include "app/ULoadVerifier.h"
 #include "app/URunLane.h"
 #include "base/UAppFolders.h"
 #include "base/UErrors.h"
@@ -132,7 +133,8 @@ void TConvertSessionExecutor::RunItemsInParallel(std::vector<TItemOutcome>& outc
         TBufferedOutputer block;
         TBlockBatch batch;
         block.Bind(m_converter->Status());
-        TItemContext context{m_session, &m_item, m_converter.get(), &batch, [&block](const std::string& line) {
+        TItemContext context{m_session, &m_item, m_converter.get(), &batch, m_verifier.get(),
+                             [&block](const std::string& line) {
                                  LogDebug(line);
                                  block.OutputLine(line);
                              }};
@@ -173,7 +175,9 @@ void TConvertSessionExecutor::RunLane(TLaneShared& shared, const TProcessObjects
         TBufferedOutputer block;
         TBlockBatch batch;
         block.Bind(converter.Status());
-        TItemContext context{convertSession, &item, &converter, &batch, [&block](const std::string& line) {
+        std::unique_ptr<TLoadVerifier> verifier = m_verifier ? std::make_unique<TLoadVerifier>() : nullptr;
+        TItemContext context{convertSession, &item, &converter, &batch, verifier.get(),
+                             [&block](const std::string& line) {
                                  LogDebug(line);
                                  block.OutputLine(line);
                              }};

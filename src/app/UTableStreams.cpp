@@ -341,6 +341,9 @@ void TTableStreams::Join(TConvertStatus& status, std::int64_t& rowsRead, bool re
 
 void TTableStreams::EndSnapshot() noexcept
 {
+    // What reads the source after the item (the verification after load) reads the whole table.
+    if (auto* reader = dynamic_cast<TUniDBReader*>(m_item.Reader); reader && !m_baseStatement.empty())
+        reader->Statement = m_baseStatement;
     if (!m_snapshotOpen)
         return;
     m_snapshotOpen = false;

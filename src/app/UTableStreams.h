@@ -41,7 +41,8 @@ public:
     // lines through `status`, stream by stream. With `rethrow`, raises the first failure of another
     // stream; without, stops them first. Once only.
     void Join(TConvertStatus& status, std::int64_t& rowsRead, bool rethrow);
-    // Ends the snapshot's transaction on the item's source connection.
+    // Ends the snapshot's transaction on the item's source connection and gives the item's reader
+    // its whole statement back.
     void EndSnapshot() noexcept;
 
 private:

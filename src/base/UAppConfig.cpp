@@ -42,6 +42,9 @@ TAppConfig LoadAppConfig(const std::string& fileName)
     };
     count("ParallelItems", config.parallelItems);
     count("StreamsPerTable", config.streamsPerTable);
+    config.verifyAfterLoad = ini.ReadBool("DBImport", "VerifyAfterLoad", false);
+    if (const long long rows = ini.ReadInteger("DBImport", "VerifyChunkRows", 0); rows > 0)
+        config.verifyChunkRows = rows;
     // A value that is no positive number keeps its default.
     const auto seconds = [&ini](const char* key, int& value) {
         const long long read = ini.ReadInteger("Connection", key, value);

@@ -30,6 +30,8 @@ struct TAppConfig {
     std::string mysqlWriteMode;              // [DBImport] MysqlWriteMode ("", "loader" or "values_array")
     int parallelItems = 1;                   // [DBImport] ParallelItems: items of a session run at once
     int streamsPerTable = 1;                 // [DBImport] StreamsPerTable: key ranges of one table copied at once
+    bool verifyAfterLoad = false;            // [DBImport] VerifyAfterLoad: every session's items are verified
+    long long verifyChunkRows = 250000;      // [DBImport] VerifyChunkRows: rows per fingerprint statement
     TConnectionSettings connection;          // [Connection]
 
     // Rows per fetch for a new reader: ReadBuffer, replaced by 50 outside 1..65535.

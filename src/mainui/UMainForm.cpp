@@ -2,11 +2,15 @@
 
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
+#include "app/ui/UBatchFileCreateDlg.h"
+#include "app/ui/USessionSaveDlg.h"
 #include "app/ui/UStartTaskDlg.h"
+#include "base/UAppFolders.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/ui/UDBToDBLogonForm.h"
+#include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "mainui/UDBConvertFormManager.h"
 #include "mainui/UDialogFactory.h"
@@ -15,11 +19,15 @@
 #include "periphery/UMessageDlg.h"
 #include "periphery/UShellOpen.h"
 #include "periphery/UUiErrorHandler.h"
+#include "wizard/UConvertWizard.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -222,28 +230,34 @@ void TMainForm::SelectTask()
             [this](const QString& kind, const QString& file) { OpenSession(kind, file); });
 }
 
-// TODO(#15): the wizard of the kind, on a new convert type.
 void TMainForm::RunConversion(const QString& convertType)
 {
-    for (QAction* action : m_conversionActions) {
-        if (action->data().toString() == convertType) {
-            ShowNotAvailable(action->text());
-            return;
-        }
-    }
-    ShowNotAvailable(convertType);
+    RunGuarded(this, [&] { NewConvertWizard(convertType.toStdString(), this)->RunNew(); });
 }
 
-// TODO(#15): the wizard of the kind, on the session file (asked for when fileName is empty).
 void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
 {
-    for (QAction* action : m_sessionActions) {
-        if (action->data().toString() == convertType) {
-            ShowNotAvailable(fileName.isEmpty() ? action->text() : action->text() + " " + fileName);
-            return;
+    RunGuarded(this, [&] {
+        QString path = fileName;
+        if (path.isEmpty()) {
+            const TSessionFileSetting setting = m_sessions.GetSessionFileSetting(convertType.toStdString());
+            const QString folder = QDir::cleanPath(QString::fromStdString(DocumentsFolder()) + "/Corvantis");
+            path = QFileDialog::getOpenFileName(this, "Open Session File", folder,
+                                                TSessionSaveDlg::QtFilter(setting.filter));
+            if (path.isEmpty())
+                return;
         }
-    }
-    ShowNotAvailable(convertType);
+        // The file tells its kind; the action only chose the filter.
+        NewConvertWizard(m_sessions.LoadConvertTypeOptions(path.toStdString()), this)
+            ->RunOnSessionFile(path.toStdString());
+    });
+}
+
+void TMainForm::CreateBatchFile()
+{
+    const TLogonBatchFileCreator creator(&m_sourceDB.GetLogon().GetLogonOption(),
+                                         &m_targetDB.GetLogon().GetLogonOption(), QCoreApplication::applicationFilePath());
+    creator.Show(this);
 }
 
 void TMainForm::ShowNotAvailable(const QString& command)

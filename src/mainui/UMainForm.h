@@ -54,6 +54,8 @@ public:
     void SelectTask();
     void RunConversion(const QString& convertType);
     void OpenSession(const QString& convertType, const QString& fileName);
+    // "Create Batch File" with empty boxes, for the logon options of both sides.
+    void CreateBatchFile();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,7 @@
 // The main window's actions, menus, toolbar and panels, and what each command does.
 #include "mainui/UMainForm.h"
 
+#include "app/ui/UTaskListForm.h"
 #include "db/ui/UDBToDBLogonForm.h"
 #include "mainui/UDialogFactory.h"
 #include "mainui/UMDIArrange.h"
@@ -275,9 +276,11 @@ void TMainForm::ConnectActions()
         on(action->objectName().toLatin1().constData(), [this, action] { RunConversion(action->data().toString()); });
     for (QAction* action : m_sessionActions)
         on(action->objectName().toLatin1().constData(), [this, action] { OpenSession(action->data().toString(), {}); });
-    // TODO(#17): SQL windows and the database information dialog; TODO(#18): batch files, scheduled tasks.
+    on("actCreateBatchFile", [this] { CreateBatchFile(); });
+    on("actScheduledTasks", [this] { ShowTaskList(this); });
+    // TODO(#17): SQL windows and the database information dialog.
     for (const char* name : {"actSourceSqlQuery", "actTargetSqlQuery", "actOpenSourceSqlFile", "actOpenTargetSqlFile",
-                             "actDatabaseInformation", "actCreateBatchFile", "actScheduledTasks"}) {
+                             "actDatabaseInformation"}) {
         QAction* action = Action(name);
         on(name, [this, action] { ShowNotAvailable(action->text()); });
     }

@@ -1,0 +1,33 @@
+#include "wizard/UItemMapDlg.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace corvantis {
+
+CORVANTIS_REGISTER_CLASS(UItemMapDlg, TItemMapDlg);
+
+namespace {
+
+constexpr int kResultColumn = 4;
+constexpr int kRowsColumn = 5;
+
+}  // namespace
+
+TItemMapDlg::TItemMapDlg()
+{
+    setObjectName("ItemMapDlg");
+    QTableWidget* tables =
+        NewGrid("grdTables", {"Include", "Source Item", "Destination Item", "Fields", "Result", "Rows"});
+    tables->setColumnHidden(kResultColumn, true);
+    tables->setColumnHidden(kRowsColumn, true);
+    Body()->addWidget(tables, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(NewButton("btnSelectAll", "Select All"));
+    buttons->addWidget(NewButton("btnSelectNone", "Select None"));
+    buttons->addStretch();
+    Body()->addLayout(buttons);
+}
+
+}  // namespace corvantis
