@@ -206,6 +206,26 @@ TEST_F(ParallelRunDb, ItemsAtOnceCopyWhatOneAtATimeCopiesAndTellEachItemAsOneBlo
         EXPECT_FALSE(line->starts_with("From Table: ")) << *line;
 }
 
+// Verification after load works in every lane and over split tables: each item is compared with
+// its whole source table.
+TEST_F(ParallelRunDb, ItemsAtOnceAndInStreamsAreVerifiedAgainstTheirWholeSource)
+{
+    Table("a", 3000);
+    Table("c", 2500);
+    Table("d", 10);
+    const std::vector<std::string> lines =
+        LogLines(Execute("verify.ula", ManyTables("a,c,d"), 2, 2, [](TConvertSessionExecutor& executor) {
+            executor.SetVerifyAfterLoad(true);
+        }));
+    const auto count = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
+    };
+    EXPECT_EQ(count("Verified: "), 3);
+    EXPECT_EQ(count("The table is copied in 2 streams"), 3);
+    EXPECT_EQ(count("Verification failed"), 0);
+    EXPECT_TRUE(m_executor->FailedItems().empty());
+}
+
 // A session whose items share one table, or write two into one, runs them one after another and says so.
 TEST_F(ParallelRunDb, ItemsThatMeetInOneTableRunOneAfterAnother)
 {
