@@ -145,17 +145,26 @@ void SetupTables(TUniConnection& pg, TUniConnection& my, long long rows)
     }
 }
 
-// Per table, its row count and one md5 over its ids and texts.
+// Per table, its row count and one md5 per block of 50,000 ids over its ids and texts (a whole
+// table in one aggregate would outgrow the server's packet limit).
 std::vector<std::string> TableFingerprints(TUniConnection& connection, bool source)
 {
     std::vector<std::string> result;
+    if (!source)
+        connection.ExecSQL("set session group_concat_max_len = 1000000000");
     for (int index = 0; index < kTables; ++index) {
         const std::string table = "bench_writers." + TableName(index);
-        result.push_back(
-            source ? Scalar(connection, "select count(*) || ':' || md5(string_agg(id || coalesce(md5(t), '~N~') || "
-                                        "coalesce(v, '~N~'), ',' order by id)) from " + table)
-                   : Scalar(connection, "select concat(count(*), ':', md5(group_concat(concat(id, coalesce(md5(t), "
-                                        "'~N~'), coalesce(v, '~N~')) order by id separator ','))) from " + table));
+        std::string blocks = Scalar(connection, "select count(*) from " + table) + ":";
+        TUniQuery query(&connection);
+        query.SetSQL(source ? "select md5(string_agg(id || coalesce(md5(t), '~N~') || coalesce(v, '~N~'), ',' "
+                              "order by id)) from " + table + " group by id / 50000 order by id / 50000"
+                            : "select md5(group_concat(concat(id, coalesce(md5(t), '~N~'), coalesce(v, '~N~')) "
+                              "order by id separator ',')) from " + table + " group by id div 50000 "
+                              "order by id div 50000");
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            blocks += query.AsString(0) + ",";
+        result.push_back(blocks);
     }
     return result;
 }
