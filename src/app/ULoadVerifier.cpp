@@ -13,15 +13,17 @@
 #include "dialect/UFingerprintSql.h"
 #include "engine/UUniDBReader.h"
 #include "engine/UUniDBWriter.h"
+#include "logon/UDBObjectFactory.h"
 #include "options/UConvertRowsSelectOptions.h"
 #include "options/UProcessObjects.h"
-#include "logon/UDBObjectFactory.h"
 #include "options/USourceOptions.h"
 #include "options/UTableDestOptions.h"
 #include "options/UTableSourceOptions.h"
 
 #include <exception>
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace corvantis {
 
@@ -57,6 +59,8 @@ struct TPlanColumn {
     std::string name;
     bool destInteger = false;
     std::string sourceAlias;
+    std::string destQuoted;
+    TCanonKind kind = TCanonKind::Text;
     std::string source;
     std::string dest;
 };
@@ -68,12 +72,30 @@ struct TPlan {
     std::vector<TPlanColumn> columns;
     std::string sourceKey, destKey;       // a column for key ranges; "" for one statement
     std::vector<std::int64_t> cuts;       // range limits between the statements
+    std::function<bool()> stopped;        // a Stop of the run ends the comparison between two ranges
 };
 
 struct TColumnOfSource {
     std::string name;
-    unsigned oid = 0;
+    TFingerprintColumnType type;
 };
+
+// The scale a numeric's type modifier holds (negative scales included), -1 for none.
+int NumericScale(const TUniColumnInfo& info)
+{
+    constexpr int kHeader = 4;
+    if (info.pgTypeOid != pg_oid::kNumeric || info.pgTypeMod < kHeader)
+        return -1;
+    return (((info.pgTypeMod - kHeader) & 0x7ff) ^ 1024) - 1024;
+}
+
+TFingerprintColumnType PgColumnType(const TUniColumnInfo& info)
+{
+    TFingerprintColumnType type;
+    type.pgOid = info.pgTypeOid;
+    type.scale = NumericScale(info);
+    return type;
+}
 
 std::vector<TColumnOfSource> SourceColumns(TUniConnection& source, const std::string& statement)
 {
@@ -83,7 +105,7 @@ std::vector<TColumnOfSource> SourceColumns(TUniConnection& source, const std::st
     query.Open();
     std::vector<TColumnOfSource> columns;
     for (int i = 0; i < query.FieldCount(); ++i)
-        columns.push_back({query.FieldName(i), query.ColumnInfo(i).pgTypeOid});
+        columns.push_back({query.FieldName(i), PgColumnType(query.ColumnInfo(i))});
     return columns;
 }
 
@@ -103,8 +125,8 @@ std::vector<TDestColumn> DestColumns(TUniConnection& dest, const TTableDestOptio
     std::vector<TDestColumn> columns;
     TUniQuery query(&dest);
     if (dest.IsMySQL()) {
-        query.SetSQL("select COLUMN_NAME, DATA_TYPE, COLUMN_TYPE from information_schema.COLUMNS "
-                     "where TABLE_SCHEMA = coalesce(nullif(:s, ''), database()) and TABLE_NAME = :t "
+        query.SetSQL("select COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, NUMERIC_SCALE, CHARACTER_SET_NAME "
+                     "from information_schema.COLUMNS where TABLE_SCHEMA = coalesce(nullif(:s, ''), database()) and TABLE_NAME = :t "
                      "order by ORDINAL_POSITION");
         query.ParamByName("s").SetAsString(Trim(options.Schema()));
         query.ParamByName("t").SetAsString(Trim(options.TableName()));
@@ -113,6 +135,8 @@ std::vector<TDestColumn> DestColumns(TUniConnection& dest, const TTableDestOptio
             TDestColumn column{query.AsString(0), {}};
             column.type.myDataType = LowerCase(query.AsString(1));
             column.type.myBitWidth = BitWidth(query.AsString(2));
+            column.type.scale = query.IsNull(3) ? -1 : static_cast<int>(query.Field(3).AsLargeInt());
+            column.type.myUtf8mb4 = LowerCase(query.AsString(4)) == "utf8mb4";
             columns.push_back(column);
         }
         return columns;
@@ -121,7 +145,7 @@ std::vector<TDestColumn> DestColumns(TUniConnection& dest, const TTableDestOptio
     query.SetSQL("select * from " + table + " limit 0");
     query.Open();
     for (int i = 0; i < query.FieldCount(); ++i)
-        columns.push_back({query.FieldName(i), {query.ColumnInfo(i).pgTypeOid, "", 0}});
+        columns.push_back({query.FieldName(i), PgColumnType(query.ColumnInfo(i))});
     return columns;
 }
 
@@ -149,6 +173,16 @@ int FindByName(const std::vector<T>& columns, const std::string& name)
     return -1;
 }
 
+// The destination field the item's column `index` went into: the field map's, else the table's
+// column at that place.
+std::string DestColumnName(const TTableDestOptions& dest, const std::vector<TDestColumn>& columns, int index)
+{
+    if (index < dest.FieldCount())
+        return dest.FieldName(index);
+    const auto at = static_cast<std::size_t>(index);
+    return at < columns.size() ? columns[at].name : std::string();
+}
+
 std::string Alias(int index) { return "\"c" + std::to_string(index) + "\""; }
 
 TPlan MakePlan(const TConvertItem& item, TUniConnection& source, TUniConnection& dest, const std::string& statement)
@@ -167,17 +201,16 @@ TPlan MakePlan(const TConvertItem& item, TUniConnection& source, TUniConnection&
     for (int i = 0; i < static_cast<int>(written.size()); ++i) {
         const std::string& sourceName = written[static_cast<std::size_t>(i)];
         const int s = FindByName(sourceColumns, sourceName);
-        const std::string destName = i < destOptions.FieldCount() ? destOptions.FieldName(i)
-                                     : static_cast<std::size_t>(i) < destColumns.size() ? destColumns[static_cast<std::size_t>(i)].name
-                                                                                         : std::string();
+        const std::string destName = DestColumnName(destOptions, destColumns, i);
         const int d = FindByName(destColumns, destName);
         if (s < 0 || d < 0 || destName.empty())
             throw EConvertError("the column " + sourceName + " has no counterpart to compare with");
         const TDestColumn& destColumn = destColumns[static_cast<std::size_t>(d)];
-        const unsigned oid = sourceColumns[static_cast<std::size_t>(s)].oid;
-        const TCanonKind kind = CanonKindOf(oid, destColumn.type, dest.IsMySQL());
+        const TFingerprintColumnType& sourceType = sourceColumns[static_cast<std::size_t>(s)].type;
+        const TCanonKind kind = CanonKindOf(sourceType, destColumn.type, dest.IsMySQL());
         const std::string quoted = destHelper->QuoteName(destColumn.name);
-        plan.columns.push_back({destColumn.name, MyIsIntegerType(destColumn.type.myDataType), Alias(s), PgCanonicalText(kind, {oid, "", 0}, Alias(s)),
+        plan.columns.push_back({destColumn.name, MyIsIntegerType(destColumn.type.myDataType), Alias(s), quoted, kind,
+                                PgCanonicalText(kind, sourceType, Alias(s)),
                                 dest.IsMySQL() ? MyCanonicalText(kind, destColumn.type, quoted)
                                                : PgCanonicalText(kind, destColumn.type, quoted)});
     }
@@ -249,33 +282,87 @@ std::string RangeCondition(const std::string& key, const std::vector<std::int64_
     return " where " + Join(parts, " and ");
 }
 
-std::vector<TFingerprint> Fingerprints(TUniConnection& connection, const TPlan& plan, bool source)
+std::vector<std::string> Row(TUniQuery& query)
+{
+    std::vector<std::string> values;
+    for (int i = 0; i < query.FieldCount(); ++i)
+        values.push_back(query.AsString(i));
+    return values;
+}
+
+// Per range: the rows, the values that are not NULL in each column and the sum of the row hashes.
+std::vector<std::vector<std::string>> RowFingerprints(TUniConnection& connection, const TPlan& plan, bool source)
 {
     const bool mysql = connection.IsMySQL();
     std::string items = "count(*)";
-    if (plan.columns.empty())
-        throw EConvertError("no column of the item could be compared");
+    TCanonColumns canonicals;
     for (const TPlanColumn& column : plan.columns) {
-        const std::string& canonical = source ? column.source : column.dest;
-        items += ", " + (mysql ? MyFingerprintItems(canonical) : PgFingerprintItems(canonical));
+        items += ", count(" + (source ? column.sourceAlias : column.destQuoted) + ")";
+        canonicals.emplace_back(column.kind, source ? column.source : column.dest);
     }
-    std::vector<TFingerprint> result;
+    items += ", " + (mysql ? MyRowFingerprintItem(canonicals) : PgRowFingerprintItem(canonicals));
+    std::vector<std::vector<std::string>> result;
     for (std::size_t chunk = 0; chunk <= plan.cuts.size(); ++chunk) {
+        if (plan.stopped && plan.stopped())
+            throw EConvertError("the run was stopped");
         TUniQuery query(&connection);
         query.SetParamCheck(false);
         query.SetSQL("select " + items + " from " + (source ? plan.sourceFrom : plan.destFrom) +
                      RangeCondition(source ? plan.sourceKey : plan.destKey, plan.cuts, chunk));
         query.Open();
-        TFingerprint print;
-        print.rows = query.Field(0).AsLargeInt();
-        for (std::size_t c = 0; c < plan.columns.size(); ++c) {
-            print.counts.push_back(query.AsString(static_cast<int>(1 + 2 * c)));
-            print.sums.push_back(query.AsString(static_cast<int>(2 + 2 * c)));
-        }
-        result.push_back(std::move(print));
+        result.push_back(Row(query));
     }
     return result;
 }
+
+// One range column by column: per column, the values that are not NULL and the sum of their hashes.
+std::vector<std::string> ColumnFingerprints(TUniConnection& connection, const TPlan& plan, bool source, std::size_t chunk)
+{
+    const bool mysql = connection.IsMySQL();
+    std::string items;
+    for (const TPlanColumn& column : plan.columns) {
+        const std::string& canonical = source ? column.source : column.dest;
+        items += (items.empty() ? "" : ", ") + (mysql ? MyFingerprintItems(canonical) : PgFingerprintItems(canonical));
+    }
+    TUniQuery query(&connection);
+    query.SetParamCheck(false);
+    query.SetSQL("select " + items + " from " + (source ? plan.sourceFrom : plan.destFrom) +
+                 RangeCondition(source ? plan.sourceKey : plan.destKey, plan.cuts, chunk));
+    query.Open();
+    return Row(query);
+}
+
+// Runs the work for the source on a thread of its own while this thread does the destination's:
+// each server computes its side at the same time.
+template <typename TResult>
+std::pair<TResult, TResult> BothSides(const std::function<TResult(bool source)>& work)
+{
+    TResult sourceResult;
+    std::exception_ptr sourceError;
+    std::thread sourceSide([&] {
+        try {
+            sourceResult = work(true);
+        } catch (...) {
+            sourceError = std::current_exception();
+        }
+    });
+    TResult destResult;
+    std::exception_ptr destError;
+    try {
+        destResult = work(false);
+    } catch (...) {
+        destError = std::current_exception();
+    }
+    sourceSide.join();
+    if (sourceError)
+        std::rethrow_exception(sourceError);
+    if (destError)
+        std::rethrow_exception(destError);
+    return {std::move(sourceResult), std::move(destResult)};
+}
+
+// The ranges in which to look column by column; the first few are enough to name the columns.
+constexpr std::size_t kRangesSearched = 8;
 
 }  // namespace
 
@@ -357,53 +444,46 @@ TVerifyOutcome TLoadVerifier::Compare(const TConvertItem& item, const TGridDataC
     if (!countOnly.empty())
         return {"Verified: " + std::to_string(added) + " rows (count only: " + countOnly + ").", false};
     bool differs = false;
-    std::string line = FingerprintLine(item, *reader->Connection(), destConnection, read, differs);
+    std::string line = FingerprintLine(item, converter, *reader->Connection(), destConnection, differs);
     return {line, differs};
 }
 
-std::string TLoadVerifier::FingerprintLine(const TConvertItem& item, TUniConnection& source, TUniConnection& dest,
-                                           std::int64_t rows, bool& differs)
+std::string TLoadVerifier::FingerprintLine(const TConvertItem& item, const TGridDataConverter& converter,
+                                           TUniConnection& source, TUniConnection& dest, bool& differs)
 {
     auto* reader = dynamic_cast<TUniDBReader*>(&item.SourceOptions->Reader());
     TPlan plan = MakePlan(item, source, dest, reader->Statement);
-    ChooseKeyRanges(plan, item, source, dest, rows);
-    // Both servers work at the same time.
-    std::vector<TFingerprint> sourcePrints;
-    std::exception_ptr sourceError;
-    std::thread sourceSide([&] {
-        try {
-            sourcePrints = Fingerprints(source, plan, true);
-        } catch (...) {
-            sourceError = std::current_exception();
-        }
-    });
-    std::vector<TFingerprint> destPrints;
-    std::exception_ptr destError;
-    try {
-        destPrints = Fingerprints(dest, plan, false);
-    } catch (...) {
-        destError = std::current_exception();
-    }
-    sourceSide.join();
-    if (sourceError)
-        std::rethrow_exception(sourceError);
-    if (destError)
-        std::rethrow_exception(destError);
+    ChooseKeyRanges(plan, item, source, dest, converter.RowsRead());
+    plan.stopped = [&converter] { return converter.Stopped(); };
+    if (plan.columns.empty())
+        throw EConvertError("no column of the item could be compared");
+    using TRows = std::vector<std::vector<std::string>>;
+    const auto [sourcePrints, destPrints] =
+        BothSides<TRows>([&](bool onSource) { return RowFingerprints(onSource ? source : dest, plan, onSource); });
     std::int64_t sourceRows = 0;
     std::int64_t destRows = 0;
-    std::vector<std::string> differing;
-    for (std::size_t c = 0; c < plan.columns.size(); ++c) {
-        bool same = true;
-        for (std::size_t chunk = 0; chunk < sourcePrints.size(); ++chunk)
-            same = same && sourcePrints[chunk].counts[c] == destPrints[chunk].counts[c] &&
-                   sourcePrints[chunk].sums[c] == destPrints[chunk].sums[c];
-        if (!same)
-            differing.push_back(plan.columns[c].name);
-    }
+    std::vector<bool> columnDiffers(plan.columns.size(), false);
+    std::size_t searched = 0;
+    bool rangeDiffers = false;
     for (std::size_t chunk = 0; chunk < sourcePrints.size(); ++chunk) {
-        sourceRows += sourcePrints[chunk].rows;
-        destRows += destPrints[chunk].rows;
+        sourceRows += std::stoll(sourcePrints[chunk][0]);
+        destRows += std::stoll(destPrints[chunk][0]);
+        if (sourcePrints[chunk] == destPrints[chunk])
+            continue;
+        rangeDiffers = true;
+        if (searched == kRangesSearched)
+            continue;
+        ++searched;
+        const auto [sourceColumns, destColumns] = BothSides<std::vector<std::string>>(
+            [&](bool onSource) { return ColumnFingerprints(onSource ? source : dest, plan, onSource, chunk); });
+        for (std::size_t c = 0; c < plan.columns.size(); ++c)
+            if (sourceColumns[2 * c] != destColumns[2 * c] || sourceColumns[2 * c + 1] != destColumns[2 * c + 1])
+                columnDiffers[c] = true;
     }
+    std::vector<std::string> differing;
+    for (std::size_t c = 0; c < plan.columns.size(); ++c)
+        if (columnDiffers[c])
+            differing.push_back(plan.columns[c].name);
     const std::string columns = std::to_string(plan.columns.size()) + " columns";
     if (sourceRows != destRows) {
         differs = true;
@@ -414,6 +494,11 @@ std::string TLoadVerifier::FingerprintLine(const TConvertItem& item, TUniConnect
         differs = true;
         return "Verification failed: " + std::to_string(destRows) + " rows, " + std::to_string(differing.size()) +
                " of " + columns + " differ: " + Join(differing, ", ");
+    }
+    if (rangeDiffers) {
+        differs = true;
+        return "Verification failed: " + std::to_string(destRows) + " rows; each column holds the source's values, "
+               "but not in the same rows";
     }
     return "Verified: " + std::to_string(destRows) + " rows, " + columns + " identical";
 }

@@ -17,20 +17,12 @@ struct TVerifyOutcome {
     bool differs = false;  // the destination does not hold what the item read
 };
 
-// Counts and fingerprints of one range of rows (or of all rows): per column, the values that are
-// not NULL and the sum of their hashes.
-struct TFingerprint {
-    std::int64_t rows = 0;
-    std::vector<std::string> counts;
-    std::vector<std::string> sums;
-};
-
 // After an item, compares what it read with what its destination now holds:
 // - the row count: rows read − rows rejected − duplicates skipped = rows the item added (Replace
 //   and tables the run created: the destination's count);
 // - where the destination holds exactly this item's rows (Replace, a created table, a table empty
-//   before): per-column fingerprints computed on both servers from each value's canonical text,
-//   in ranges of the source key on big tables ([DBImport] VerifyChunkRows rows each).
+//   before): fingerprints computed on both servers from each value's canonical text (a hash a row;
+//   column by column where a range differs, to name the columns), in ranges of the source key on big tables ([DBImport] VerifyChunkRows rows each).
 class TLoadVerifier {
 public:
     // Before the item writes: the destination's row count, where the check needs it.
@@ -39,8 +31,8 @@ public:
 
 private:
     TVerifyOutcome Compare(const TConvertItem& item, const TGridDataConverter& converter, bool tableCreated);
-    std::string FingerprintLine(const TConvertItem& item, TUniConnection& source, TUniConnection& dest,
-                                std::int64_t rows, bool& differs);
+    std::string FingerprintLine(const TConvertItem& item, const TGridDataConverter& converter, TUniConnection& source,
+                                TUniConnection& dest, bool& differs);
 
     std::int64_t m_before = -1;   // the destination's rows before the item; -1 when not counted
 };

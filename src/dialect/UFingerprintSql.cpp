@@ -139,21 +139,58 @@ std::string MyTrimZeros(const std::string& text)
     return "if(locate('.', " + text + ") > 0, trim(trailing '.' from trim(trailing '0' from " + text + ")), " + text + ")";
 }
 
-std::string MyText(const std::string& column) { return "convert(" + column + " using utf8mb4)"; }
+// A text in utf8mb4, whose bytes are then those PostgreSQL's UTF-8 text has.
+std::string MyText(const TFingerprintColumnType& type, const std::string& column)
+{
+    return type.myUtf8mb4 ? column : "convert(" + column + " using utf8mb4)";
+}
+
+// Numbers a decimal(65,30) holds with every digit of their shortest text: there both servers write
+// that text in plain notation cheaply (MariaDB turns a double into a decimal through its shortest
+// digits too); the rare others go through the notation-free form.
+constexpr const char* kPlainRange = " = 0 or abs(@) >= 1e-13 and abs(@) < 1e35";
+
+std::string PgFloat(const TFingerprintColumnType& type, const std::string& column)
+{
+    const std::string text = PgNumberText(type, column);
+    // The double MySQL holds: a real's own text read as a double, not the real widened.
+    const std::string value = type.pgOid == pg_oid::kFloat8 ? column : "(" + text + ")::float8";
+    return "case when " + value + Fill(kPlainRange, value) + " then trim_scale((" + text + ")::numeric)::text else " +
+           NumberCanon(kPgNumberText, text) + " end";
+}
 
 // A number's text; the cast has a length because MariaDB cuts a digit off the text of a decimal
 // without integer digits when the cast's length is left to it inside if() or coalesce().
-std::string MyNumberText(const std::string& dataType, const std::string& column)
+std::string MyNumberText(const TFingerprintColumnType& type, const std::string& column)
 {
-    return MyIsNumber(dataType) ? "cast(" + column + " as char(100))" : MyText(column);
+    if (OneOf(type.myDataType, kMyIntegerTypes))
+        return column;
+    return MyIsNumber(type.myDataType) ? "cast(" + column + " as char(100))" : MyText(type, column);
+}
+
+std::string MyFloat(const TFingerprintColumnType& type, const std::string& column)
+{
+    const std::string decimal = "if(" + column + Fill(kPlainRange, column) +
+                                ", trim(trailing '.' from trim(trailing '0' from cast(cast(" + column +
+                                " as decimal(65,30)) as char(100)))), " +
+                                NumberCanon(kMyNumberText, "cast(" + MyNumberText(type, column) + " as char(100))") + ")";
+    if (type.myDataType != "double")
+        return decimal;
+    // Between 1e-4 and 1e15 MariaDB writes a double's shortest digits in plain notation already.
+    return "if(abs(" + column + ") >= 1e-4 and abs(" + column + ") < 1e15, cast(" + column + " as char(100)), " +
+           decimal + ")";
 }
 
 }  // namespace
 
 bool MyIsIntegerType(const std::string& dataType) { return OneOf(dataType, kMyIntegerTypes); }
 
-TCanonKind CanonKindOf(unsigned sourcePgOid, const TFingerprintColumnType& dest, bool destIsMysql)
+TCanonKind CanonKindOf(const TFingerprintColumnType& source, const TFingerprintColumnType& dest, bool destIsMysql)
 {
+    const unsigned sourcePgOid = source.pgOid;
+    const bool destDecimal = destIsMysql ? dest.myDataType == "decimal" : dest.pgOid == pg_oid::kNumeric;
+    if (sourcePgOid == pg_oid::kNumeric && source.scale >= 0 && destDecimal && dest.scale == source.scale)
+        return TCanonKind::Text;
     const bool destFloat = destIsMysql ? OneOf(dest.myDataType, kMyFloatTypes) : PgIsFloat(dest.pgOid);
     if (PgIsFloat(sourcePgOid) || (PgIsNumber(sourcePgOid) && destFloat))
         return TCanonKind::Float;
@@ -177,7 +214,7 @@ std::string PgCanonicalText(TCanonKind kind, const TFingerprintColumnType& type,
 {
     switch (kind) {
     case TCanonKind::Number: return PgNumber(type, column);
-    case TCanonKind::Float: return NumberCanon(kPgNumberText, PgNumberText(type, column));
+    case TCanonKind::Float: return PgFloat(type, column);
     case TCanonKind::Boolean:
         if (type.pgOid == pg_oid::kBool)
             return column + "::int::text";
@@ -200,27 +237,48 @@ std::string MyCanonicalText(TCanonKind kind, const TFingerprintColumnType& type,
     const std::string& dataType = type.myDataType;
     switch (kind) {
     case TCanonKind::Number:
-        return OneOf(dataType, kMyIntegerTypes) ? MyNumberText(dataType, column)
-                                                : MyTrimZeros(MyNumberText(dataType, column));
-    case TCanonKind::Float: return NumberCanon(kMyNumberText, MyNumberText(dataType, column));
+        return OneOf(dataType, kMyIntegerTypes) ? MyNumberText(type, column)
+                                                : MyTrimZeros(MyNumberText(type, column));
+    case TCanonKind::Float: return MyFloat(type, column);
     case TCanonKind::Boolean:
         return MyIsNumber(dataType) ? "cast(" + column + " + 0 as char)"
                                     : "case lower(" + column + ") when 'true' then '1' when 't' then '1' "
-                                      "when 'false' then '0' when 'f' then '0' else " + MyText(column) + " end";
+                                      "when 'false' then '0' when 'f' then '0' else " + MyText(type, column) + " end";
     case TCanonKind::Date:
-        return OneOf(dataType, kMyDateTypes) ? "date_format(" + column + ", '%Y-%m-%d')" : MyText(column);
+        return OneOf(dataType, kMyDateTypes) ? "date_format(" + column + ", '%Y-%m-%d')" : MyText(type, column);
     case TCanonKind::Time:
-        return dataType == "time" ? "time_format(" + column + ", '%H:%i:%s.%f')" : MyText(column);
+        return dataType == "time" ? "time_format(" + column + ", '%H:%i:%s.%f')" : MyText(type, column);
     case TCanonKind::TimeStamp:
-        return OneOf(dataType, kMyDateTypes) ? "date_format(" + column + ", '%Y-%m-%d %H:%i:%s.%f')" : MyText(column);
+        return OneOf(dataType, kMyDateTypes) ? "date_format(" + column + ", '%Y-%m-%d %H:%i:%s.%f')" : MyText(type, column);
     case TCanonKind::Bytes: return column;
     case TCanonKind::Bits:
         return dataType == "bit" ? "lpad(bin(" + column + " + 0), " + std::to_string(type.myBitWidth) + ", '0')"
-                                 : MyText(column);
-    case TCanonKind::PaddedText: return "trim(trailing ' ' from " + MyText(column) + ")";
-    case TCanonKind::Text: return MyNumberText(dataType, column);
+                                 : MyText(type, column);
+    case TCanonKind::PaddedText: return "trim(trailing ' ' from " + MyText(type, column) + ")";
+    case TCanonKind::Text: return MyNumberText(type, column);
     }
-    return MyText(column);
+    return MyText(type, column);
+}
+
+// Unit separator between the values of a row, record separator for NULL: neither is in ordinary text.
+std::string PgRowFingerprintItem(const TCanonColumns& columns)
+{
+    std::string row;
+    for (const auto& [kind, canonical] : columns) {
+        const std::string text = kind == TCanonKind::Bytes ? "md5(" + canonical + ")" : canonical;
+        row += (row.empty() ? "" : " || chr(31) || ") + ("coalesce(" + text + ", chr(30))");
+    }
+    return "coalesce(sum(('x' || substr(md5(" + row + "), 1, 15))::bit(60)::bigint), 0)";
+}
+
+std::string MyRowFingerprintItem(const TCanonColumns& columns)
+{
+    std::string row;
+    for (const auto& [kind, canonical] : columns) {
+        const std::string text = kind == TCanonKind::Bytes ? "md5(" + canonical + ")" : canonical;
+        row += (row.empty() ? "" : ", ") + ("coalesce(" + text + ", char(30))");
+    }
+    return "coalesce(sum(cast(conv(substr(md5(concat_ws(char(31), " + row + ")), 1, 15), 16, 10) as unsigned)), 0)";
 }
 
 std::string PgFingerprintItems(const std::string& canonical)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace corvantis {
 
@@ -25,13 +27,16 @@ struct TFingerprintColumnType {
     unsigned pgOid = 0;        // PostgreSQL: the type OID, domains resolved to their base type
     std::string myDataType;    // MySQL: information_schema DATA_TYPE, lower case
     int myBitWidth = 0;        // MySQL bit(n): n
+    int scale = -1;            // numeric(p,s) / decimal(p,s): s; -1 when the column has none
+    bool myUtf8mb4 = false;    // MySQL: a text column in utf8mb4 already
 };
 
 // Whether a MySQL column of this DATA_TYPE holds integers (key ranges compare as numbers there).
 bool MyIsIntegerType(const std::string& dataType);
 
-// The comparison for a PostgreSQL source column copied into a destination column of that type.
-TCanonKind CanonKindOf(unsigned sourcePgOid, const TFingerprintColumnType& dest, bool destIsMysql);
+// The comparison for a PostgreSQL source column copied into a destination column of that type. A
+// numeric copied into a decimal of the same scale compares as text: both servers write every digit.
+TCanonKind CanonKindOf(const TFingerprintColumnType& source, const TFingerprintColumnType& dest, bool destIsMysql);
 
 // The SQL expression of the canonical text (NULL for NULL) of `column`, an expression already
 // quoted for its server, whose type is `type`.
@@ -42,5 +47,12 @@ std::string MyCanonicalText(TCanonKind kind, const TFingerprintColumnType& type,
 // first 60 bits of each value's MD5 (order-independent, exact, the same number on both servers).
 std::string PgFingerprintItems(const std::string& canonical);
 std::string MyFingerprintItems(const std::string& canonical);
+
+// One select-list item for a whole row: the sum of the first 60 bits of the MD5 of the row's
+// canonical texts joined (a NULL marked apart, bytes by their MD5). One hash a row costs a ninth of
+// one a value on a row of nine columns; a difference found this way is then looked for column by column.
+using TCanonColumns = std::vector<std::pair<TCanonKind, std::string>>;   // kind, canonical text
+std::string PgRowFingerprintItem(const TCanonColumns& columns);
+std::string MyRowFingerprintItem(const TCanonColumns& columns);
 
 }  // namespace corvantis

@@ -13,6 +13,7 @@
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "mainui/UDBConvertFormManager.h"
+#include "mainui/UDBObjectView.h"
 #include "mainui/UDialogFactory.h"
 #include "periphery/UBackgroundCall.h"
 #include "periphery/ULogViewerDlg.h"
@@ -131,7 +132,8 @@ void TMainForm::AfterLogonDialog()
 void TMainForm::EnterLoggedOnState()
 {
     SetLoggedOn(true);
-    // TODO(#17): fill the object trees from the two dictionaries.
+    m_sourceView->Fill(m_sourceDB);
+    m_targetView->Fill(m_targetDB);
     m_pgDBs->setTabText(0, ProviderName(TSide::Source) + " (Source)");
     m_pgDBs->setTabText(1, ProviderName(TSide::Target) + " (Target)");
     setWindowTitle("Corvantis -- " + SideCaption(TSide::Source) + "  " + SideCaption(TSide::Target));
@@ -157,6 +159,16 @@ void TMainForm::Logoff()
         return;
     SetBusy(true);
     statusBar()->showMessage("Logging off ...");
+    LogoffWhenTreesIdle();
+}
+
+void TMainForm::LogoffWhenTreesIdle()
+{
+    // A tree still listing uses its connection: log off once it has finished.
+    if (m_sourceView->IsListing() || m_targetView->IsListing()) {
+        QTimer::singleShot(50, this, [this] { LogoffWhenTreesIdle(); });
+        return;
+    }
     auto closed = std::make_shared<std::pair<bool, bool>>(false, false);
     m_worker = RunInBackground(
         this,
@@ -176,7 +188,8 @@ void TMainForm::FinishLogoff(bool sourceClosed, bool targetClosed, const QString
     if (!sourceClosed || !targetClosed || m_sourceFacade.IsConnected() || m_targetFacade.IsConnected())
         return;
     SetLoggedOn(false);
-    // TODO(#17): clear the object trees.
+    m_sourceView->Clear();
+    m_targetView->Clear();
     setWindowTitle("Corvantis -- Not Logged On");
     m_formManager->CloseAll();
 }
@@ -248,8 +261,13 @@ void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
                 return;
         }
         // The file tells its kind; the action only chose the filter.
-        NewConvertWizard(m_sessions.LoadConvertTypeOptions(path.toStdString()), this)
-            ->RunOnSessionFile(path.toStdString());
+        TConvertWizard* wizard = NewConvertWizard(m_sessions.LoadConvertTypeOptions(path.toStdString()), this);
+        try {
+            wizard->RunOnSessionFile(path.toStdString());
+        } catch (...) {
+            delete wizard;
+            throw;
+        }
     });
 }
 

@@ -97,15 +97,15 @@ void TWizardHost::closeEvent(QCloseEvent* event)
 // Wizard.
 
 TConvertWizard::TConvertWizard(std::unique_ptr<TConvertTypeOptions> options, QWidget* parent)
-    : QObject(parent), m_options(std::move(options)), m_host(std::make_unique<TWizardHost>(parent))
+    : QObject(parent), m_options(std::move(options)), m_host(new TWizardHost(parent))
 {
-    connect(m_host.get(), &QDialog::finished, this, [this] { emit finished(); });
+    connect(m_host, &QDialog::finished, this, [this] { emit finished(); });
 }
 
 TConvertWizard::~TConvertWizard()
 {
     // The pages go first, while the controllers whose views hold their controls still exist.
-    m_host.reset();
+    delete m_host;
 }
 
 void TConvertWizard::Create()
@@ -130,6 +130,10 @@ void TConvertWizard::Create()
     m_configuration = CheckedCast<TConvertSessionViewConfiguration>(
         factory.NewViewConfiguration(*m_session, *m_package), "TConvertSessionViewConfiguration",
         "TConvertSessionViewConfiguration");
+
+    // The summary's values show the session's defaults from the start.
+    m_configuration->RowsSelect().Load();
+    m_configuration->Misc().Load();
 
     const std::vector<TWizardStep> steps = Steps();
     for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
@@ -199,9 +203,9 @@ void TConvertWizard::RunNew()
 void TConvertWizard::RunOnSessionFile(const std::string& fileName)
 {
     LogDebug("Load session file: " + fileName);
-    m_host->open();
     m_configuration->Load(fileName);
     OpenAtSummary();
+    m_host->open();
 }
 
 void TConvertWizard::OpenAtSummary()

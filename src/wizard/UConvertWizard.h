@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ public:
     // Builds pages, packages, session and view configuration; call once after construction.
     void Create();
     void RunNew();
+    // Loads the file into the session and the pages, then shows the summary; a file that cannot be
+    // loaded raises before anything is shown.
     void RunOnSessionFile(const std::string& fileName);
 
     TWizardHost& Host() const { return *m_host; }
@@ -112,7 +115,9 @@ private:
     std::unique_ptr<TConvertSession> m_session;
     std::unique_ptr<TConvertUIPackage> m_package;
     std::unique_ptr<TConvertSessionViewConfiguration> m_configuration;
-    std::unique_ptr<TWizardHost> m_host;   // freed first: its pages hold the controls the views use
+    // Owned: freed first, since its pages hold the controls the views use. It is also a child of the
+    // wizard's parent window (for its modality), which may free it first; the pointer then clears.
+    QPointer<TWizardHost> m_host;
     std::vector<TWizardDlg*> m_pages;      // owned by the host
     TSimpleSummaryDlg* m_summaryPage = nullptr;
     TOutputDlg* m_convertPage = nullptr;

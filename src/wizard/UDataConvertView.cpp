@@ -3,6 +3,7 @@
 #include "periphery/UMessageDlg.h"
 #include "periphery/UUiErrorHandler.h"
 
+#include <QComboBox>
 #include <QWidget>
 
 namespace corvantis {
@@ -66,6 +67,14 @@ TViewEventsDisabled::~TViewEventsDisabled()
 {
     if (m_view && !m_wasDisabled)
         m_view->EnableEvents();
+}
+
+void FillComboBox(QComboBox* box, const std::vector<std::string>& names)
+{
+    box->clear();
+    for (const auto& name : names)
+        box->addItem(QString::fromStdString(name));
+    box->setCurrentIndex(-1);
 }
 
 void ShowPageMessage(QWidget* page, const QString& message)

@@ -14,8 +14,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+class QComboBox;
 class QWidget;
 
 namespace corvantis {
@@ -71,6 +73,9 @@ private:
     TDataConvertView* m_view;
     bool m_wasDisabled;
 };
+
+// Replaces the drop-down's items by the names, none chosen.
+void FillComboBox(QComboBox* box, const std::vector<std::string>& names);
 
 // Shows a validation or information message over the page (window-modal; the caller goes on).
 void ShowPageMessage(QWidget* page, const QString& message);

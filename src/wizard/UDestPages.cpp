@@ -19,15 +19,6 @@ CORVANTIS_REGISTER_CLASS(USelectDestDBSchemaDlg, TSelectDestDBSchemaDlg);
 
 namespace {
 
-QComboBox* NewDropDown(const char* name)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(name);
-    box->setMinimumContentsLength(24);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return box;
-}
-
 QToolButton* NewSpeedButton(const char* name, const QString& hint, QStyle::StandardPixmap icon, QWidget* owner)
 {
     auto* button = new QToolButton;
@@ -40,7 +31,7 @@ QToolButton* NewSpeedButton(const char* name, const QString& hint, QStyle::Stand
 
 QComboBox* AddDestSchemaRow(QFormLayout* rows)
 {
-    QComboBox* schema = NewDropDown("cbbDestSchema");
+    QComboBox* schema = TWizardDlg::NewDropDown("cbbDestSchema");
     auto* label = new QLabel("Schema");
     label->setObjectName("lblDestSchema");
     label->setBuddy(schema);
@@ -79,11 +70,7 @@ TSetTableDlg::TSetTableDlg()
     QTableWidget* fields =
         NewGrid("grdFields", {"Include", "File Column", "Table Field", "Date/Number Format", "NULLIF"});
     mapLayout->addWidget(fields, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(NewButton("btnSelectAll", "Select All"));
-    buttons->addWidget(NewButton("btnSelectNone", "Select None"));
-    buttons->addStretch();
-    mapLayout->addLayout(buttons);
+    mapLayout->addLayout(NewSelectButtons());
     Body()->addWidget(map, 1);
 }
 

@@ -26,14 +26,6 @@ TNewDestTableHook& NewTableHook()
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-void FillCombo(QComboBox* box, const std::vector<std::string>& names)
-{
-    box->clear();
-    for (const auto& name : names)
-        box->addItem(Q(name));
-    box->setCurrentIndex(-1);
-}
-
 bool NeedsKey(const QString& loadType) { return loadType == "Update" || loadType == "Upsert"; }
 
 }  // namespace
@@ -72,7 +64,7 @@ TDestSchemaView::TDestSchemaView(TDestSchemaUIPackage& package) : TDataConvertVi
         defaultSchema = dictionary.GetDefaultSchema();
     });
     TViewEventsDisabled quiet(this);
-    FillCombo(package.cbbDestSchema, names);
+    FillComboBox(package.cbbDestSchema, names);
     package.cbbDestSchema->setCurrentIndex(package.cbbDestSchema->findText(Q(defaultSchema)));
     FillGrid();
 }
@@ -137,7 +129,7 @@ void TDestTableView::FillTables()
 {
     std::vector<std::string> names;
     CallServer(Page(), [&] { names = TargetDictionary().GetTableNames(m_schema); });
-    FillCombo(m_package.cbbDestTable, names);
+    FillComboBox(m_package.cbbDestTable, names);
 }
 
 void TDestTableView::FillUpdateKeys()

@@ -23,11 +23,7 @@ TItemMapDlg::TItemMapDlg()
     tables->setColumnHidden(kResultColumn, true);
     tables->setColumnHidden(kRowsColumn, true);
     Body()->addWidget(tables, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(NewButton("btnSelectAll", "Select All"));
-    buttons->addWidget(NewButton("btnSelectNone", "Select None"));
-    buttons->addStretch();
-    Body()->addLayout(buttons);
+    Body()->addLayout(NewSelectButtons());
 }
 
 }  // namespace corvantis

@@ -60,13 +60,12 @@ TOutputDlg::TOutputDlg(bool batch)
     QPushButton* save = NewButton("btnSaveConfig", "Save Session");
     QPushButton* view = NewButton("btnView", "View");
     view->setEnabled(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save);
-    buttons->addWidget(view);
-    buttons->addStretch();
+    // Save Session and View at the left of the page's button row; Stop and Close after Back.
+    QBoxLayout* buttons = ButtonRow();
+    buttons->insertWidget(0, save);
+    buttons->insertWidget(1, view);
     buttons->addWidget(stop);
     buttons->addWidget(close);
-    Body()->addLayout(buttons);
     NextButton()->hide();
     CancelButton()->hide();
 

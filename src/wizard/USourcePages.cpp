@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -20,15 +21,6 @@ CORVANTIS_REGISTER_CLASS(USelectSourceDBSchemaDlg, TSelectSourceDBSchemaDlg);
 
 namespace {
 
-QComboBox* NewDropDown(const char* name)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(name);
-    box->setMinimumContentsLength(24);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return box;
-}
-
 QCheckBox* NewShowViews()
 {
     auto* check = new QCheckBox("Show Views");
@@ -42,6 +34,8 @@ void AddDataGrid(QBoxLayout* body)
     auto* grid = new QTableWidget(0, 0);
     grid->setObjectName("grdData");
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     auto* note = new QLabel(kMaxShowNote);
     note->setObjectName("lblMaxShow");
     body->addWidget(grid, 1);
@@ -51,7 +45,7 @@ void AddDataGrid(QBoxLayout* body)
 // Schema drop-down with its label and the show-views box on one row.
 void AddSourceSchemaRow(QFormLayout* rows)
 {
-    QComboBox* schema = NewDropDown("cbbSourceSchema");
+    QComboBox* schema = TWizardDlg::NewDropDown("cbbSourceSchema");
     auto* line = new QHBoxLayout;
     line->addWidget(schema, 1);
     line->addWidget(NewShowViews());
@@ -113,11 +107,7 @@ TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg()
     AddSourceSchemaRow(AddFormRows());
     QTableWidget* tables = NewGrid("grdTableList", {"Include", "Table"});
     Body()->addWidget(tables, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(NewButton("btnSelectAll", "Select All"));
-    buttons->addWidget(NewButton("btnSelectNone", "Select None"));
-    buttons->addStretch();
-    Body()->addLayout(buttons);
+    Body()->addLayout(NewSelectButtons());
 }
 
 }  // namespace corvantis

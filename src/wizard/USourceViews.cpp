@@ -10,7 +10,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -28,14 +28,6 @@ constexpr int kNameColumn = 1;
 constexpr int kMaxGrowWidth = 200;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-void FillCombo(QComboBox* box, const std::vector<std::string>& names)
-{
-    box->clear();
-    for (const auto& name : names)
-        box->addItem(Q(name));
-    box->setCurrentIndex(-1);
-}
 
 }  // namespace
 
@@ -76,7 +68,7 @@ TSourceSchemaView::TSourceSchemaView(TSourceSchemaUIPackage& package)
     CallServer(Page(), [&] { names = dictionary.GetSchemaNames(); });
     const std::string current = CurrentOrDefaultSchema(Page(), dictionary);
     TViewEventsDisabled quiet(this);
-    FillCombo(package.cbbSourceSchema, names);
+    FillComboBox(package.cbbSourceSchema, names);
     package.cbbSourceSchema->setCurrentIndex(package.cbbSourceSchema->findText(Q(current)));
 }
 
@@ -126,7 +118,7 @@ void TSourceTableView::Fill()
         }
     });
     TViewEventsDisabled quiet(this);
-    FillCombo(m_package.cbbSourceTable, names);
+    FillComboBox(m_package.cbbSourceTable, names);
     m_package.cbbSourceTable->setCurrentIndex(m_package.cbbSourceTable->findText(remembered));
 }
 
@@ -197,12 +189,16 @@ void TSourceDataGridMapper::Fill()
     m_grid->setRowCount(rows == 0 ? 2 : rows + 1);
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
-    const QFontMetrics metrics(m_grid->font());
-    const int charWidth = metrics.averageCharWidth();
+    // Widths in the font's size per character, as the preview grid measures them.
+    const int charWidth = QFontInfo(m_grid->font()).pixelSize();
     for (int c = 0; c < columns; ++c) {
         const QString name = Q(m_options.OriginColumnNames[c]);
-        m_grid->setItem(0, c + 1, new QTableWidgetItem(name));
-        m_grid->setColumnWidth(c + 1, std::max(charWidth * static_cast<int>(name.size()), charWidth * 4));
+        auto* caption = new QTableWidgetItem(name);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        m_grid->setItem(0, c + 1, caption);
+        m_grid->setColumnWidth(c + 1, std::max(charWidth * static_cast<int>(name.size()), charWidth * 3));
     }
     for (int r = 0; r < rows; ++r) {
         m_grid->setItem(r + 1, 0, new QTableWidgetItem(QString::number(r + 1)));
@@ -218,7 +214,7 @@ void TSourceDataGridMapper::Fill()
                 m_grid->setColumnWidth(c + 1, kMaxGrowWidth);
         }
     }
-    m_grid->setColumnWidth(0, charWidth * 4);
+    m_grid->setColumnWidth(0, charWidth * 2);
 }
 
 // Items.

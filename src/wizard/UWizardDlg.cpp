@@ -2,6 +2,7 @@
 
 #include "periphery/UUiErrorHandler.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +29,7 @@ TWizardDlg::TWizardDlg()
     m_stepPanel->setFocusPolicy(Qt::NoFocus);
     m_stepPanel->setSelectionMode(QAbstractItemView::NoSelection);
     m_stepPanel->setWordWrap(true);
+    m_stepPanel->setSpacing(2);
 
     auto* bodyHost = new QWidget(this);
     m_body = new QVBoxLayout(bodyHost);
@@ -38,6 +40,7 @@ TWizardDlg::TWizardDlg()
     m_btnCancel = NewButton("btnCancel", "Cancel");
     m_btnNext->setDefault(true);
     auto* buttons = new QHBoxLayout;
+    m_buttonRow = buttons;
     buttons->setObjectName("pnlButtons");
     buttons->addStretch();
     buttons->addWidget(m_btnBack);
@@ -68,16 +71,20 @@ void TWizardDlg::SetSteps(const std::vector<TWizardStep>& steps, int current)
 {
     m_stepPanel->clear();
     for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
-        auto* item = new QListWidgetItem(steps[i].name + "\n" + steps[i].text, m_stepPanel);
-        QFont font = item->font();
-        font.setBold(i == current);
-        item->setFont(font);
-        if (i == current) {
-            item->setBackground(palette().highlight());
-            item->setForeground(palette().highlightedText());
-        } else {
-            item->setForeground(palette().placeholderText());
-        }
+        auto* item = new QListWidgetItem(m_stepPanel);
+        auto* entry = new QLabel(QString("<b>%1. %2</b><br>%3")
+                                     .arg(i + 1)
+                                     .arg(steps[i].name.toHtmlEscaped(), steps[i].text.toHtmlEscaped()));
+        entry->setObjectName("lblStep" + QString::number(i + 1));
+        entry->setMargin(6);
+        // The current step in the selection colours, the others in the muted text colour.
+        const QPalette& look = palette();
+        entry->setStyleSheet(i == current ? QString("background-color: %1; color: %2;")
+                                                .arg(look.color(QPalette::Highlight).name(),
+                                                     look.color(QPalette::HighlightedText).name())
+                                          : QString("color: %1;").arg(look.color(QPalette::PlaceholderText).name()));
+        item->setSizeHint(entry->sizeHint());
+        m_stepPanel->setItemWidget(item, entry);
     }
     if (current >= 0 && current < static_cast<int>(steps.size())) {
         m_stepPanel->setCurrentRow(current);
@@ -110,7 +117,34 @@ QTableWidget* TWizardDlg::NewGrid(const char* name, const QStringList& columns)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(true);
+    SetCompactRows(grid);
     return grid;
+}
+
+QComboBox* TWizardDlg::NewDropDown(const char* name)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(name);
+    box->setMinimumContentsLength(24);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return box;
+}
+
+QBoxLayout* TWizardDlg::NewSelectButtons()
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(NewButton("btnSelectAll", "Select All"));
+    buttons->addWidget(NewButton("btnSelectNone", "Select None"));
+    buttons->addStretch();
+    return buttons;
+}
+
+void TWizardDlg::SetCompactRows(QTableWidget* grid)
+{
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QPushButton* TWizardDlg::NewButton(const char* name, const QString& caption)

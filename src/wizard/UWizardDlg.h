@@ -16,6 +16,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QListWidget;
@@ -43,6 +44,18 @@ public:
     QPushButton* NextButton() const { return m_btnNext; }
     QPushButton* CancelButton() const { return m_btnCancel; }
 
+    // Controls as the pages make them.
+    // A label with its buddy, for a row of a form layout or a box.
+    static QLabel* NewLabel(const char* name, const QString& text, QWidget* buddy);
+    // A read-only grid with the given column captions.
+    static QTableWidget* NewGrid(const char* name, const QStringList& columns);
+    // A push button named and captioned.
+    static QPushButton* NewButton(const char* name, const QString& caption);
+    // A drop-down list named, wide enough for long names.
+    static QComboBox* NewDropDown(const char* name);
+    // "Select All" (btnSelectAll) and "Select None" (btnSelectNone) in a row of their own.
+    static QBoxLayout* NewSelectButtons();
+
     std::function<void()> OnNext;
     std::function<void()> OnBack;
     std::function<void()> OnClose;
@@ -52,18 +65,17 @@ protected:
     QBoxLayout* Body() const { return m_body; }
     // A form layout added to the body, for label/control rows.
     QFormLayout* AddFormRows();
-    // A label with its buddy, for a row of a form layout or a box.
-    static QLabel* NewLabel(const char* name, const QString& text, QWidget* buddy);
-    // A read-only grid with the given column captions.
-    static QTableWidget* NewGrid(const char* name, const QStringList& columns);
-    // A push button named and captioned.
-    static QPushButton* NewButton(const char* name, const QString& caption);
+    // The row of Back / Next / Cancel (a page may add buttons of its own to it).
+    QBoxLayout* ButtonRow() const { return m_buttonRow; }
+    // Compact rows, columns as wide as their captions, no word wrap.
+    static void SetCompactRows(QTableWidget* grid);
 
 private:
     void RunCallback(const std::function<void()>& callback);
 
     QListWidget* m_stepPanel;
     QBoxLayout* m_body;
+    QBoxLayout* m_buttonRow;
     QPushButton* m_btnBack;
     QPushButton* m_btnNext;
     QPushButton* m_btnCancel;

@@ -186,6 +186,13 @@ TEST_F(LoadVerifierDb, ACorrectCopyVerifiesCleanAndEveryChangedValueIsFoundInIts
     EXPECT_THAT(log, HasSubstr("] Verification failed: 41 rows, 17 of 18 columns differ: i, n, f, r, b, d, t, ts, "
                                "tz, v, by, j, bits, ch, u, iv, arr\r\n"));
     EXPECT_EQ(m_executor->FailedItems().size(), 1u);
+
+    // Two values that changed places: every column still holds the source's values.
+    log = RunAllTablesInProcess("mixed", [&] {
+        My().ExecSQL(WithSchema("update %S.mixed set v = if(id = 1, 'text 2', 'text 1') where id in (1, 2)", m_name));
+    });
+    EXPECT_THAT(log, HasSubstr("] Verification failed: 41 rows; each column holds the source's values, but not in "
+                               "the same rows\r\n"));
 }
 
 TEST_F(LoadVerifierDb, ADifferenceFailsTheItemAndTheRunEndsWithExitCodeOne)

@@ -7,6 +7,7 @@ target_sources(unit_tests PRIVATE
   app/UCronTableTest.cpp
   app/UProgramSettingsTest.cpp
   app/USessionFileCheckTest.cpp
+  app/UTaskRunStatusTest.cpp
   app/UTaskTriggerTest.cpp
 )
 target_sources(db_tests PRIVATE

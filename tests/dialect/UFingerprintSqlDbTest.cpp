@@ -25,19 +25,31 @@ struct TCanonCase {
     const char* canonical;
 };
 
-// PostgreSQL writes "1.5e-05" where MariaDB writes "0.000015"; "-0" where it writes "0".
+// PostgreSQL writes "1.5e-05" where MariaDB writes "0.000015"; "-0" where it writes "0". Numbers a
+// decimal(65,30) holds read in plain notation, the others as significant digits and exponent.
 constexpr TCanonCase kDoubles[] = {
-    {"1e20", "1e21"},
-    {"0.30000000000000004", "30000000000000004e0"},
-    {"1.5e-5", "15e-4"},
+    {"1e20", "100000000000000000000"},
+    {"0.30000000000000004", "0.30000000000000004"},
+    {"1234567.125", "1234567.125"},
+    {"0.0001234", "0.0001234"},
+    {"999999999999999.9", "999999999999999.9"},
+    {"1e15", "1000000000000000"},
+    {"1.5e-5", "0.000015"},
     {"-0", "0"},
     {"0", "0"},
-    {"-2.5", "-25e1"},
-    {"100", "1e3"},
-    {"123456789012345678", "12345678901234568e18"},
-    {"1.7976931348623157e308", "17976931348623157e309"},
+    {"-2.5", "-2.5"},
+    {"100", "100"},
+    {"123456789012345678", "123456789012345680"},
+    {"1e-13", "0.0000000000001"},
+    {"9.999999999999999e-14", "9999999999999999e-13"},
+    {"1e35", "1e36"},
+    {"-1.7976931348623157e308", "-17976931348623157e309"},
     {"2.2250738585072014e-308", "22250738585072014e-307"},
-    {"0.0001", "1e-3"},
+};
+
+// A real reaches MySQL as the double its shortest text reads as ("1.234567e+06" is 1234567).
+constexpr TCanonCase kReals[] = {
+    {"1234567", "1234567"}, {"0.1", "0.1"}, {"3.4e38", "34e39"}, {"1e-30", "1e-29"}, {"-2.5e-7", "-0.00000025"},
 };
 
 constexpr TCanonCase kDecimals[] = {
@@ -60,8 +72,8 @@ protected:
 
 TEST_F(FingerprintSqlDb, DoublesHaveOneCanonicalTextOnBothServers)
 {
-    const TFingerprintColumnType pgDouble{pg_oid::kFloat8, "", 0};
-    const TFingerprintColumnType myDouble{0, "double", 0};
+    const TFingerprintColumnType pgDouble{pg_oid::kFloat8, "", 0, -1, false};
+    const TFingerprintColumnType myDouble{0, "double", 0, -1, false};
     for (const auto& c : kDoubles) {
         SCOPED_TRACE(c.value);
         const std::string literal = std::string("'") + c.value + "'";
@@ -72,11 +84,25 @@ TEST_F(FingerprintSqlDb, DoublesHaveOneCanonicalTextOnBothServers)
     }
 }
 
+TEST_F(FingerprintSqlDb, RealsCompareWithTheDoublesTheirTextReadsAs)
+{
+    const TFingerprintColumnType pgReal{pg_oid::kFloat4, "", 0, -1, false};
+    const TFingerprintColumnType myDouble{0, "double", 0, -1, false};
+    for (const auto& c : kReals) {
+        SCOPED_TRACE(c.value);
+        const std::string literal = std::string("'") + c.value + "'";
+        EXPECT_EQ(Scalar(*m_pg, "select " + PgCanonicalText(TCanonKind::Float, pgReal, literal + "::real")), c.canonical);
+        EXPECT_EQ(Scalar(*m_my, "select " + MyCanonicalText(TCanonKind::Float, myDouble,
+                                                             "cast(" + literal + " as double)")),
+                  c.canonical);
+    }
+}
+
 TEST_F(FingerprintSqlDb, DecimalsCompareByValue)
 {
-    const TFingerprintColumnType pgNumeric{pg_oid::kNumeric, "", 0};
-    const TFingerprintColumnType myDecimal{0, "decimal", 0};
-    const TFingerprintColumnType myText{0, "longtext", 0};
+    const TFingerprintColumnType pgNumeric{pg_oid::kNumeric, "", 0, -1, false};
+    const TFingerprintColumnType myDecimal{0, "decimal", 0, 30, false};
+    const TFingerprintColumnType myText{0, "longtext", 0, -1, false};
     for (const auto& c : kDecimals) {
         SCOPED_TRACE(c.value);
         const std::string literal = std::string("'") + c.value + "'";
@@ -105,7 +131,7 @@ TEST_F(FingerprintSqlDb, FingerprintsAgreeForEqualValuesAndNotForOthers)
     };
     TUniQuery my(m_my.get());
     my.SetParamCheck(false);
-    my.SetSQL("select " + MyFingerprintItems(MyCanonicalText(TCanonKind::Text, {0, "varchar", 0}, "v")) +
+    my.SetSQL("select " + MyFingerprintItems(MyCanonicalText(TCanonKind::Text, {0, "varchar", 0, -1, false}, "v")) +
               " from (select 'a' as v union all select 'ü€' union all select null) as t");
     my.Open();
     EXPECT_EQ(pg("a"), my.AsString(0) + "|" + my.AsString(1));

@@ -37,22 +37,23 @@ void WriteAll(const QString& fileName, const QByteArray& bytes)
         file.write(bytes);
 }
 
+void Fill(TDBLogonOption& option, const TServerSettings& server)
+{
+    option.SetUsername(server.user);
+    option.SetPassword(server.password);
+    option.SetServer(server.host);
+    option.SetPort(std::to_string(server.port));
+    option.SetDatabase(server.database);
+}
+
 void BatchFileScenes(TScreenshots& shots)
 {
     QTemporaryDir dir;
     TPostgresDBLogonOption source;
-    source.SetUsername(shots.Servers().postgres.user);
-    source.SetPassword(shots.Servers().postgres.password);
-    source.SetServer(shots.Servers().postgres.host);
-    source.SetPort(std::to_string(shots.Servers().postgres.port));
-    source.SetDatabase(shots.Servers().postgres.database);
+    Fill(source, shots.Servers().postgres);
     source.SetUseUnicode("true");
     TMysqlDBLogonOption target;
-    target.SetUsername(shots.Servers().mysql.user);
-    target.SetPassword(shots.Servers().mysql.password);
-    target.SetServer(shots.Servers().mysql.host);
-    target.SetPort(std::to_string(shots.Servers().mysql.port));
-    target.SetDatabase(shots.Servers().mysql.database);
+    Fill(target, shots.Servers().mysql);
     const TLogonBatchFileCreator creator(&source, &target, kExecutable);
 
     TLogonBatchFileCreateDlg* empty = creator.Show(nullptr);

@@ -3,6 +3,7 @@
 // stops at a failing sub-controller, views block their registered events, and the session factory
 // gives every page form with its named controls.
 #include "app/UDBToDBSessionObjectFactory.h"
+#include "app/ui/USessionSaveDlg.h"
 #include "ui/UUiTestSupport.h"
 #include "ui/UUiTests.h"
 #include "wizard/UDataConvertController.h"
@@ -11,6 +12,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -189,6 +194,47 @@ private slots:
         QVERIFY(Control<QComboBox>(*form, "cbbUpdateKey")->isHidden());
         QCOMPARE(Items(Control<QComboBox>(*form, "cbbLoadType")), QStringList({"Append", "Replace", "Update", "Upsert"}));
         QCOMPARE(Control<QComboBox>(*form, "cbbLoadType")->currentText(), QString("Append"));
+    }
+
+    void theSaveDialogChecksTheNameBeforeItCloses()
+    {
+        TUiTestHome home;
+        const TSessionFileSetting setting{"TableSessions", "Import From Table Session(*.uld)|*.uld", "uld", "Load"};
+        QCOMPARE(TSessionSaveDlg::QtFilter(setting.filter), QString("Import From Table Session(*.uld) (*.uld)"));
+        TSessionSaveDlg dialog("From : a\r\nTo : b", setting);
+        dialog.open();
+        QCOMPARE(Control<QLabel>(dialog, "lblDescription")->text(), QString("Save Session (From : a  To : b)"));
+        QCOMPARE(dialog.windowTitle(), QString("Save Session"));
+
+        struct TNameCase {
+            QString entered;
+            QString message;   // "" when the dialog closes with the file created
+            QString path;
+        };
+        const QString documents = home.Path() + "/documents/Corvantis/";
+        const TNameCase cases[] = {
+            {"   ", "Please choose/enter Sessoin file.", {}},
+            {"/no such folder/orders", "Can not create Session file \"/no such folder/orders.uld\": ", {}},
+            {"my session", {}, documents + "my_session.uld"},
+            {"orders.txt", {}, documents + "orders.txt"},
+        };
+        for (const auto& c : cases) {
+            TypeText(Control<QLineEdit>(dialog, "edtFileName"), c.entered);
+            Click(Control<QPushButton>(dialog, "btnOK"));
+            if (!c.message.isEmpty()) {
+                const QString text = AnswerMessageBox(WaitForMessageBox("MessageDlg"));
+                QVERIFY2(text.startsWith(c.message), qPrintable(text));
+                QVERIFY(dialog.isVisible());
+                continue;
+            }
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.FileName(), c.path);
+            QFile created(c.path);
+            QVERIFY(created.open(QIODevice::ReadOnly));
+            QCOMPARE(created.readAll(), QByteArray("\r\n"));
+            dialog.open();
+        }
+        QVERIFY(!dialog.BatchRequested());
     }
 
 private:

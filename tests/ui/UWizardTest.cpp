@@ -3,6 +3,7 @@
 // session file written by hand, and run headless to its rows in MariaDB; a saved session opens at
 // its summary with every page filled; the source and destination pages' rules and messages.
 #include "app/UConvertSession.h"
+#include "app/UMruList.h"
 #include "app/ui/USessionManager.h"
 #include "mainui/UMainForm.h"
 #include "ui/UUiTests.h"
@@ -164,6 +165,8 @@ private slots:
         QString saved;
         SaveFromSummary(wizard, "track copy", saved);
         QCOMPARE(saved, m_home->Path() + "/documents/Corvantis/track_copy.uld");
+        TSettingsStore store;
+        QCOMPARE(TMruList(store, "Software\\Quorvane\\Corvantis\\TableSessions").Items().front(), saved.toStdString());
         VerifySavedAndRun(saved,
                           Expected({"ConvertType=TableToTable", "SourceType=Table", "DestType=Table", "SourceStoreType=",
                                     "Columns=", "SelectedColumnNames=", "MapColumns=0", "SourceSchema=%1",
@@ -314,6 +317,23 @@ private slots:
         ClickPage(*wizard, "btnCancel");
         QTRY_VERIFY(!alive);
         QVERIFY(!OpenWizard());
+    }
+
+    void aStoredSourceThatIsGoneIsReportedWhenTheSessionOpens()
+    {
+        const QString file = m_home->Path() + "/gone.uld";
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QString("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\n"
+                           "SourceSchema=%1\r\nSourceTable=no_such_table\r\nDestSchema=%1\r\nDestTable=genre\r\n"
+                           "LoadType=0\r\n")
+                       .arg(m_db->QName())
+                       .toUtf8());
+        text.close();
+        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+        m_main->Main().OpenSession("TableToTable", file);
+        const QString message = AnswerMessageBox(WaitForMessageBox());
+        QVERIFY2(message.contains("no_such_table"), qPrintable(message));
     }
 
     void theSourceAndDestinationPagesFollowTheUsersChoices()

@@ -1,7 +1,10 @@
 target_sources(ui_tests PRIVATE
   ui/UBatchFileCreateDlgTest.cpp
   ui/UBatchRunTest.cpp
+  ui/UDBObjectViewTest.cpp
   ui/UDBToDBLogonFormTest.cpp
+  ui/UDBToolsTestSupport.cpp ui/UDBToolsTestSupport.h
+  ui/UDataViewerTest.cpp
   ui/ULogonFormTest.cpp
   ui/UMainFormTest.cpp
   ui/UMDIPagerTest.cpp
@@ -16,6 +19,7 @@ target_sources(ui_tests PRIVATE
 )
 target_sources(ui_screenshots PRIVATE
   ui/UBatchScreenshots.cpp
+  ui/UDBToolsTestSupport.cpp ui/UDBToolsTestSupport.h
   ui/UScreenshots.cpp ui/UScreenshots.h
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UWizardScreenshots.cpp
@@ -30,3 +34,6 @@ foreach(target ui_tests ui_screenshots)
                              CORVANTIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(${target} corvantis)
 endforeach()
+# The database tools' tests and scenes load the Chinook sample tables.
+target_compile_definitions(ui_tests PRIVATE CORVANTIS_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+target_compile_definitions(ui_screenshots PRIVATE CORVANTIS_DATA_DIR="${CMAKE_SOURCE_DIR}/data")

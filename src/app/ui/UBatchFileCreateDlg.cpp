@@ -23,9 +23,6 @@ namespace corvantis {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-
 constexpr int kPanelWidth = 560;
 
 }  // namespace

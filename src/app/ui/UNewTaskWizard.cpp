@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,8 +19,6 @@ namespace corvantis {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
 
 QLabel* NewBuddyLabel(const QString& text, QWidget* buddy)
 {
@@ -78,7 +77,8 @@ QWizardPage* TNewTaskWizard::BuildCustomDataPage(const QString& application)
     page->setObjectName("pgCustomData");
     page->setTitle("Custom Data");
     page->setSubTitle("What the task runs.");
-    m_edApplication = NewEdit(page, "edApplication");
+    QWidget* applicationBox = NewFileBox(page, "edApplication", "Shell scripts (*.sh);;All files (*)", false,
+                                         &m_edApplication);
     m_edApplication->setText(application);
     m_edParameters = NewEdit(page, "edParameters");
     m_edWorkingFolder = NewEdit(page, "edWorkingFolder");
@@ -86,7 +86,7 @@ QWizardPage* TNewTaskWizard::BuildCustomDataPage(const QString& application)
     m_edCreator = NewEdit(page, "edCreator");
     m_edCreator->setText(Q(CurrentUserName()));
     auto* form = new QFormLayout(page);
-    form->addRow(NewBuddyLabel("&Application:", m_edApplication), m_edApplication);
+    form->addRow(NewBuddyLabel("&Application:", m_edApplication), applicationBox);
     form->addRow(NewBuddyLabel("&Parameters:", m_edParameters), m_edParameters);
     form->addRow(NewBuddyLabel("&Working folder:", m_edWorkingFolder), m_edWorkingFolder);
     form->addRow(NewBuddyLabel("C&omment:", m_edComment), m_edComment);
@@ -152,7 +152,10 @@ QWizardPage* TNewTaskWizard::BuildAccountInfoPage()
     auto* form = new QFormLayout(page);
     form->addRow(NewBuddyLabel("&User name:", m_edUserName), m_edUserName);
     form->addRow(NewBuddyLabel("Pass&word:", m_edPassword), m_edPassword);
-    form->addRow(QString(), account);
+    auto* accountRow = new QHBoxLayout;
+    accountRow->addWidget(account);
+    accountRow->addStretch(1);
+    form->addRow(QString(), accountRow);
     return page;
 }
 
@@ -161,8 +164,12 @@ QWizardPage* TNewTaskWizard::BuildFinishPage()
     auto* page = new QWizardPage(this);
     page->setObjectName("pgFinish");
     page->setTitle("Finish");
+    page->setSubTitle("The task is saved when you click Finish.");
     m_lblTaskName = new QLabel(page);
     m_lblTaskName->setObjectName("lblTaskName");
+    QFont bold = m_lblTaskName->font();
+    bold.setBold(true);
+    m_lblTaskName->setFont(bold);
     m_lblSchedule = new QLabel(page);
     m_lblSchedule->setObjectName("lblSchedule");
     m_lblSchedule->setWordWrap(true);

@@ -18,8 +18,7 @@ namespace corvantis {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
+constexpr int kMinimumWidth = 600;
 
 }  // namespace
 
@@ -28,6 +27,7 @@ TPropsDlg::TPropsDlg(TCronScheduler scheduler, TCronTask task, QWidget* parent)
 {
     setObjectName("PropsDlg");
     setWindowTitle(Q(m_task.name));
+    setMinimumWidth(kMinimumWidth);
 
     auto* taskGroup = new QGroupBox("Task", this);
     taskGroup->setObjectName("grpTask");
@@ -75,11 +75,7 @@ TPropsDlg::TPropsDlg(TCronScheduler scheduler, TCronTask task, QWidget* parent)
     scheduleLayout->addRow(kindLabel, m_cbTriggerKind);
     scheduleLayout->addRow(m_triggerEdit);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = NewOkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(taskGroup);
     layout->addWidget(scheduleGroup);

@@ -6,9 +6,13 @@
 
 #include <QString>
 
+#include <string>
+
 #include <array>
 #include <functional>
 
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QMessageBox;
 class QWidget;
@@ -19,6 +23,13 @@ namespace corvantis {
 // always shown them).
 inline constexpr std::array<const char*, 5> kTriggerKindTexts = {"One time only", "Daily", "Weekly", "Monthly",
                                                                  "Wen my computer starts"};
+
+// The core's texts are UTF-8.
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+inline std::string S(const QString& text) { return text.toStdString(); }
+
+// OK (btnOK) and Cancel (btnCancel) that accept and reject dialog.
+QDialogButtonBox* NewOkCancelButtons(QDialog* dialog);
 
 // Opens a Yes/No question (objectName "QuestionDlg") modal to parent's window; onYes runs after Yes.
 QMessageBox* AskQuestion(QWidget* parent, const QString& text, std::function<void()> onYes);

@@ -24,10 +24,9 @@ namespace corvantis {
 
 namespace {
 
-constexpr int kListWidth = 860;
+constexpr int kListWidth = 980;
 constexpr int kListHeight = 280;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QStringList RowTexts(const TCronTask& task)
 {
@@ -123,7 +122,8 @@ void TTaskListForm::Refresh()
     QFileIconProvider icons;
     for (const TCronTask& task : m_tasks) {
         auto* item = new QTreeWidgetItem(m_lvTasks, RowTexts(task));
-        item->setIcon(NameColumn, icons.icon(QFileInfo(Q(task.application))));
+        const QFileInfo application(Q(task.application));
+        item->setIcon(NameColumn, application.exists() ? icons.icon(application) : icons.icon(QFileIconProvider::File));
         item->setToolTip(ScheduleColumn, Q(CronLine(task)));
         item->setSelected(selected.contains(Q(task.name)));
     }

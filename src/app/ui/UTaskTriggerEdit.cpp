@@ -40,6 +40,14 @@ QSpinBox* NewSpin(QWidget* parent, const char* name, int maximum)
     return spin;
 }
 
+// Time and date boxes keep their natural width.
+QFormLayout* NewForm(QWidget* panel)
+{
+    auto* form = new QFormLayout(panel);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return form;
+}
+
 QDate ToQDate(const TTaskDate& date) { return QDate(date.year, date.month, date.day); }
 TTaskDate FromQDate(const QDate& date) { return {date.year(), date.month(), date.day()}; }
 
@@ -99,7 +107,7 @@ QWidget* TTaskTriggerEdit::BuildOncePanel()
 {
     auto* panel = new QGroupBox("Run this task one time only", this);
     panel->setObjectName("pnlOnce");
-    auto* form = new QFormLayout(panel);
+    auto* form = NewForm(panel);
     m_tmOnce = NewTimeEdit("tmOnceStart");
     m_dtOnce = NewDateEdit("dtOnceStart");
     form->addRow("Start &time:", m_tmOnce);
@@ -111,7 +119,7 @@ QWidget* TTaskTriggerEdit::BuildDailyPanel()
 {
     auto* panel = new QGroupBox("Run this task daily", this);
     panel->setObjectName("pnlDaily");
-    auto* form = new QFormLayout(panel);
+    auto* form = NewForm(panel);
     m_tmDaily = NewTimeEdit("tmDailyStart");
     m_dtDaily = NewDateEdit("dtDailyStart");
     form->addRow("Start &time:", m_tmDaily);
@@ -137,7 +145,7 @@ QWidget* TTaskTriggerEdit::BuildWeeklyPanel()
     auto* panel = new QGroupBox("Run this task weekly", this);
     panel->setObjectName("pnlWeekly");
     auto* layout = new QVBoxLayout(panel);
-    auto* form = new QFormLayout;
+    auto* form = NewForm(nullptr);
     m_tmWeekly = NewTimeEdit("tmWeeklyStart");
     form->addRow("Start &time:", m_tmWeekly);
     m_seWeeks = NewSpin(panel, "seWeeks", kMaxWeeks);
@@ -167,7 +175,7 @@ QWidget* TTaskTriggerEdit::BuildMonthlyPanel()
     auto* panel = new QGroupBox("Run this task monthly", this);
     panel->setObjectName("pnlMonthly");
     auto* layout = new QVBoxLayout(panel);
-    auto* form = new QFormLayout;
+    auto* form = NewForm(nullptr);
     m_tmMonthly = NewTimeEdit("tmMonthlyStart");
     form->addRow("Start &time:", m_tmMonthly);
     layout->addLayout(form);

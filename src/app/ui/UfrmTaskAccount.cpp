@@ -1,6 +1,7 @@
 #include "app/ui/UfrmTaskAccount.h"
 
 #include "app/UCrontab.h"
+#include "app/ui/UTaskDialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,11 +12,16 @@
 
 namespace corvantis {
 
+namespace {
+constexpr int kMinimumWidth = 420;
+}
+
 TfrmTaskAccount::TfrmTaskAccount(const QString& userName, QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmTaskAccount");
     setWindowTitle("Task Account Details");
     setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumWidth(kMinimumWidth);
     m_edUserName = new QLineEdit(userName, this);
     m_edUserName->setObjectName("edUserName");
     m_edPassword = new QLineEdit(this);
@@ -42,11 +48,7 @@ TfrmTaskAccount::TfrmTaskAccount(const QString& userName, QWidget* parent) : QDi
     userLabel->setBuddy(m_edUserName);
     auto* passwordLabel = new QLabel("&Password:", this);
     passwordLabel->setBuddy(m_edPassword);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("btnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = NewOkCancelButtons(this);
     auto* form = new QFormLayout(this);
     form->addRow(userLabel, m_edUserName);
     form->addRow(passwordLabel, m_edPassword);
