@@ -105,6 +105,11 @@ void TConvertSession::WriteToFile(const std::string& fileName)
 void TConvertSession::LoadFromFile(const std::string& fileName)
 {
     TTaskSession::LoadFromFile(fileName);
+    ReadModels(fileName);
+}
+
+void TConvertSession::ReadModels(const std::string& fileName)
+{
     const std::string section = SectionName();
     for (TDataConvertModel* model : Models()) {
         model->LoadFromFile(fileName, section);

@@ -53,6 +53,9 @@ public:
     ~TConvertSession() override;
 
     void LoadFromFile(const std::string& fileName) override;
+    // Reads the six models from the file, as LoadFromFile does, without making it the session's
+    // file or adding it to the recent list (a worker's copy of a running session).
+    void ReadModels(const std::string& fileName);
     bool SameAs(const TTaskSession& other) const override;
     void WriteToFile(const std::string& fileName) override;
     bool IsBlank() const override;

@@ -55,6 +55,8 @@ struct TUniConnection::TImpl {
     std::uint64_t generation = 0;
     TMyInfileState infile;
     TPgFetchAhead pgFetchAhead;
+    // MySQL: whether the server takes LOAD DATA LOCAL (-1 not asked yet on this connection).
+    int localInfile = -1;
 
     // Statement helpers raising EUniError with the server's message.
     PgResultPtr PgExec(const std::string& sql, int paramCount = 0, const char* const* values = nullptr,

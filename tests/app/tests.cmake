@@ -13,6 +13,7 @@ target_sources(unit_tests PRIVATE
 target_sources(db_tests PRIVATE
   app/UConvertSessionExecutorDbTest.cpp
   app/UCrontabDbTest.cpp
+  app/UParallelRunDbTest.cpp
   app/URunFaultsDbTest.cpp
   app/UToBeCreatedDbTest.cpp
 )
