@@ -173,6 +173,38 @@ private slots:
         }
     }
 
+    void refusesWhatTheUserTypedTwiceOrLeftEmpty()
+    {
+        auto creator = TDBObjectFactory::CreateTableCreator<TTableCreator>("Mysql");
+        TCreateTableDlg dialog;
+        dialog.SetCreator(creator.get());
+        dialog.FillFromTableInfo(ValidDesign());
+        dialog.ShowModal({});
+        auto* indexes = Control<QTableWidget>(dialog, "grdIndexes");
+        ClickCell(indexes, 0, igName);
+        Click(Control<QPushButton>(dialog, "btnInsertIndex"));
+        QCOMPARE(indexes->rowCount(), 2);
+        TypeInCell(indexes, 1, igName, "ix_note");
+        TypeInCell(indexes, 1, igColumns, "id");
+        Click(Control<QPushButton>(dialog, "OKBtn"));
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
+                 QString("Duplicate index name \"ix_note\" at row 1 and row 2"));
+        QCOMPARE(indexes->currentRow(), 1);
+
+        auto* columns = Control<QTableWidget>(dialog, "grdColumns");
+        TypeInCell(indexes, 1, igName, "ix_id");
+        ChooseTab(Control<QTabWidget>(dialog, "pcTable"), 0);
+        TypeInCell(columns, 1, cgName, "id");
+        Click(Control<QPushButton>(dialog, "OKBtn"));
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("Duplicate column name \"id\" at row 1 and row 2"));
+        QCOMPARE(columns->currentRow(), 1);
+        TypeInCell(columns, 1, cgName, "note");
+        TypeInCell(columns, 0, cgDataType, "");
+        Click(Control<QPushButton>(dialog, "OKBtn"));
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("Please select Data Type, Row: 1"));
+        QCOMPARE(Control<QTabWidget>(dialog, "pcTable")->currentWidget()->objectName(), QString("tsColumns"));
+    }
+
     void rowsAreInsertedAndDeleted()
     {
         auto creator = TDBObjectFactory::CreateTableCreator<TTableCreator>("Mysql");

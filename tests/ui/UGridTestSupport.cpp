@@ -54,6 +54,10 @@ void TypeInCell(QTableWidget* grid, int row, int column, const QString& text)
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
+    // The view takes the text and closes the editor on its next turn of the event loop.
+    const QModelIndex index = grid->model()->index(row, column);
+    if (!QTest::qWaitFor([&] { return grid->indexWidget(index) == nullptr; }, 2000))
+        throw EConvertError("The editor of " + grid->objectName().toStdString() + " did not close");
 }
 
 void ChooseInCell(QTableWidget* grid, int row, int column, const QString& choice)
