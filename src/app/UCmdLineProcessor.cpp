@@ -71,6 +71,8 @@ std::string UsageText()
            "  source_sql=FILE     SQL script to run on the PostgreSQL side\n"
            "  dest_sql=FILE       SQL script to run on the MySQL side\n"
            "  sql=FILE            SQL script to run on the source side\n"
+           "  verify=1|0          1: after each item compare the destination with the source (row counts,\n"
+           "                      column fingerprints); 0: do not, whatever the session file or config.ini say\n"
            "  postgres_server= postgres_port= postgres_database= postgres_username=\n"
            "  postgres_password= postgres_unicode=   PostgreSQL logon\n"
            "  mysql_server= mysql_port= mysql_database= mysql_username= mysql_password=\n"
@@ -100,7 +102,7 @@ std::string UsageText()
 const std::vector<std::string>& KnownParameterNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> known = {"logfile", "session", "workspace", "source_sql", "dest_sql", "sql"};
+        std::vector<std::string> known = {"logfile", "session", "workspace", "source_sql", "dest_sql", "sql", "verify"};
         for (const char* prefix : {"", "postgres_", "mysql_"})
             for (const char* name : {"username", "password", "server", "database", "port", "unicode"})
                 known.push_back(std::string(prefix) + name);
@@ -246,6 +248,11 @@ TRunResult TDBConvertCmdLineProcessor::Process()
     if (const std::string unknown = Params().UnknownParameterText(); !unknown.empty()) {
         RunLog().LogError(unknown);
         SetSummary(unknown);
+        return TRunResult::LogonFailed;
+    }
+    if (const std::string verify = Params().Value("verify"); Params().Has("verify") && verify != "0" && verify != "1") {
+        SetSummary("verify=" + LogExcerpt(verify, kLogValueLimit / 4) + " is not 0 or 1");
+        RunLog().LogError(Summary());
         return TRunResult::LogonFailed;
     }
     m_sessionFileName = Params().Value("session");
@@ -454,6 +461,12 @@ TRunResult TDBConvertCmdLineProcessor::RunSessionFile(const std::string& fileNam
                                                          "TConvertSessionExecutor");
     executor->SetSession(*session);
     executor->SetOutputer(*outputer);
+    // On a terminal each item shows its progress; cron and pipes get the closing summary only.
+    TTerminalProgress progress;
+    if (auto* log = dynamic_cast<TLogConvertOutputer*>(outputer.get()); log && TTerminalProgress::StandardErrorIsTerminal())
+        log->SetTerminalProgress(&progress);
+    if (Params().Has("verify"))
+        executor->SetVerifyAfterLoad(Params().Value("verify") == "1");
     if (m_signals)
         m_signals->SetStopAction([&executor] { executor->Stop(); });
     // A signal that came while the session was loading stops it before its first row.

@@ -1,11 +1,15 @@
 #include "app/UConvertSessionExecutor.h"
 
 #include "app/UConvertSession.h"
+#include "app/ULoadVerifier.h"
+#include "base/UAppConfig.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "base/UStrUtils.h"
 #include "engine/UConvertOutputer.h"
+#include "options/UConvertMiscOptions.h"
 #include "options/UDestSetOptions.h"
+#include "options/UItemMapOptions.h"
 #include "options/USourceSetOptions.h"
 
 #include <algorithm>
@@ -35,6 +39,29 @@ void TConvertSessionExecutor::Stop()
 {
     m_stopped.store(true);
     m_converter->Stop();
+}
+
+bool TConvertSessionExecutor::VerifiesItems() const
+{
+    if (m_verifyForced)
+        return *m_verifyForced;
+    return (m_session && m_session->Misc().VerifyAfterLoad()) || AppConfig().verifyAfterLoad;
+}
+
+bool TConvertSessionExecutor::TableCreatedNow() const
+{
+    const auto* map = dynamic_cast<const TNToNItemMapOptions*>(&m_session->ItemMap());
+    return map && map->CreatedNow;
+}
+
+bool TConvertSessionExecutor::VerifyItem()
+{
+    if (!m_verifier)
+        return false;
+    const TVerifyOutcome outcome = m_verifier->AfterItem(m_item, *m_converter, TableCreatedNow());
+    if (!outcome.line.empty())
+        Output(outcome.line);
+    return outcome.differs;
 }
 
 std::string TConvertSessionExecutor::ItemsWord() const
@@ -89,6 +116,7 @@ void TConvertSessionExecutor::RunItems()
     m_totalConverted = 0;
     m_failedItems.clear();
     m_item.MultiItem = m_itemCount > 1;
+    m_verifier = VerifiesItems() ? std::make_unique<TLoadVerifier>() : nullptr;
     Output("Start Convert");
     for (int i = 0; i < m_itemCount && !m_stopped; ++i) {
         ++m_attempted;
@@ -111,6 +139,8 @@ void TConvertSessionExecutor::RunItems()
         }
         if (m_batchOutputer)
             m_batchOutputer->SetItemName(itemName);
+        if (m_verifier)
+            m_verifier->BeforeItem(m_item, TableCreatedNow());
         bool ran = true;
         if (m_item.DestOptions->TransfersData()) {
             try {
@@ -136,6 +166,7 @@ void TConvertSessionExecutor::RunItems()
                     m_firstFailure = e.what();
             }
         }
+        const bool differs = ran && VerifyItem();
         try {
             m_session->AfterConvertOne(i);
         } catch (const std::exception& e) {
@@ -155,7 +186,7 @@ void TConvertSessionExecutor::RunItems()
         const TConvertStatus& status = m_converter->Status();
         const std::int64_t converted = m_item.DestOptions->TransfersData() ? status.Converted : 0;
         m_totalConverted += converted;
-        const bool partly = m_converter->Stopped() || status.ErrorCount > 0;
+        const bool partly = m_converter->Stopped() || status.ErrorCount > 0 || differs;
         if (partly)
             m_failedItems.push_back(itemName);
         if (m_batchOutputer) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace corvantis {
 class TBatchOutputer;
 class TConvertOutputer;
 class TConvertSession;
+class TLoadVerifier;
 class TOutputer;
 
 // Runs every item of a session and reports to the outputer.
@@ -30,6 +32,10 @@ public:
     // Whether the session is dumped to "recent." first (interactive runs only).
     void SetDumpRecent(bool value) { m_dumpRecent = value; }
     TGridDataConverter& Converter() { return *m_converter; }
+    // Whether each item's destination is compared with its source after the item: given here (the
+    // command line's verify=), else the session's VerifyAfterLoad or config.ini's [DBImport] VerifyAfterLoad.
+    void SetVerifyAfterLoad(std::optional<bool> forced) { m_verifyForced = forced; }
+    bool VerifiesItems() const;
 
     // True when no error escaped. Per-item results are in the counters below.
     bool Execute();
@@ -52,14 +58,19 @@ private:
     void Output(const std::string& line);
     void ReportFailure(const std::string& place, const std::string& message);
     std::string ItemsWord() const;
+    bool TableCreatedNow() const;
+    // After an item that ran: its verification line; true when the destination differs.
+    bool VerifyItem();
 
     TConvertSession* m_session = nullptr;
     TOutputer* m_outputer = nullptr;
     TBatchOutputer* m_batchOutputer = nullptr;
     std::unique_ptr<TGridDataConverter> m_converter;
+    std::unique_ptr<TLoadVerifier> m_verifier;   // only while items are verified
     TConvertItem m_item;
     std::atomic<bool> m_stopped{false};
     bool m_dumpRecent = false;
+    std::optional<bool> m_verifyForced;
     int m_itemCount = 0;
     int m_attempted = 0;
     int m_notRun = 0;

@@ -58,6 +58,7 @@ public:
 
     void SetItem(TConvertItem* item) { m_item = item; }   // non-owning
     TConvertStatus& Status() { return m_status; }
+    const TConvertStatus& Status() const { return m_status; }
     // Any thread may ask the loop to stop; it stops after the row in hand. The request holds until
     // ResetStop, so a stop that comes while an item is being set up is not lost.
     void Stop() { m_stopped.store(true); }

@@ -34,6 +34,9 @@ TAppConfig LoadAppConfig(const std::string& fileName)
     config.passwordPassphrase = ini.ReadString("Security", "PasswordPassphrase", config.passwordPassphrase);
     config.legacyNullDates = ini.ReadBool("DBImport", "LegacyNullDates", false);
     config.mysqlWriteMode = ini.ReadString("DBImport", "MysqlWriteMode", "");
+    config.verifyAfterLoad = ini.ReadBool("DBImport", "VerifyAfterLoad", false);
+    if (const long long rows = ini.ReadInteger("DBImport", "VerifyChunkRows", 0); rows > 0)
+        config.verifyChunkRows = rows;
     // A value that is no positive number keeps its default.
     const auto seconds = [&ini](const char* key, int& value) {
         const long long read = ini.ReadInteger("Connection", key, value);

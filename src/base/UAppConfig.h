@@ -26,6 +26,8 @@ struct TAppConfig {
     std::string passwordPassphrase = "80716";   // [Security] PasswordPassphrase
     bool legacyNullDates = false;            // [DBImport] LegacyNullDates
     std::string mysqlWriteMode;              // [DBImport] MysqlWriteMode ("" or "loader")
+    bool verifyAfterLoad = false;            // [DBImport] VerifyAfterLoad: every session's items are verified
+    long long verifyChunkRows = 250000;      // [DBImport] VerifyChunkRows: rows per fingerprint statement
     TConnectionSettings connection;          // [Connection]
 
     // Rows per fetch for a new reader: ReadBuffer, replaced by 50 outside 1..65535.

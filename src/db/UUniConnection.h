@@ -176,4 +176,8 @@ private:
     std::unique_ptr<TImpl> m_impl;
 };
 
+// A new connection with the settings and session options of that one, connected: a tool's session
+// of its own beside the shared one.
+TUniConnection ConnectSibling(const TUniConnection& connection);
+
 }  // namespace corvantis

@@ -12,6 +12,7 @@
 
 namespace corvantis {
 
+class TUniCanceller;
 class TUniQuery;
 
 // One parameter of a statement, written ":name" in the SQL text (outside quotes and comments;
@@ -151,6 +152,11 @@ public:
     bool ParamCheck() const { return m_paramCheck; }
     void SetParamCheck(bool value);
 
+    // Told of the private connection a streaming MySQL query opens, so that a Stop reaches the
+    // statement there too (not owned; null: nobody cancels).
+    TUniCanceller* Canceller() const { return m_canceller; }
+    void SetCanceller(TUniCanceller* canceller) { m_canceller = canceller; }
+
     std::vector<TUniParam>& Params() { return m_params; }
     int ParamCount() const { return static_cast<int>(m_params.size()); }
     // EDatabaseError "Parameter 'x' not found" for an unknown name (compared case-insensitively).
@@ -207,6 +213,7 @@ private:
     bool m_queryRecCount = false;
     bool m_readOnly = false;
     bool m_paramCheck = true;
+    TUniCanceller* m_canceller = nullptr;  // non-owning
     std::vector<TUniParam> m_params;
     std::int64_t m_rowsAffected = -1;
     std::unique_ptr<TImpl> m_impl;

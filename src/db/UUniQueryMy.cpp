@@ -2,6 +2,7 @@
 // on a private one, prepared statements for parameterised commands.
 #include "base/UStrUtils.h"
 #include "db/UMyTypeTable.h"
+#include "db/UUniCancel.h"
 #include "db/UUniConnectionImpl.h"
 #include "db/UUniQueryImpl.h"
 
@@ -128,6 +129,8 @@ void MyOpen(TUniQuery& query, TUniQuery::TImpl& impl)
             impl.recordCount = count.Field(0).AsLargeInt();
         }
         impl.myPrivate = std::make_unique<TUniConnection>(ConnectSibling(shared));
+        if (query.Canceller())
+            query.Canceller()->Watch(*impl.myPrivate);
     }
     MYSQL* conn = ReadingConnection(impl, query);
     if (mysql_real_query(conn, sql.data(), sql.size()) != 0)

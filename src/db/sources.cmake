@@ -12,6 +12,7 @@ target_sources(corvantis_core PRIVATE
   src/db/USSHConnection.cpp src/db/USSHConnection.h
   src/db/USSHForwarder.cpp src/db/USSHForwarder.h
   src/db/USSHHostKey.cpp src/db/USSHHostKey.h
+  src/db/UUniCancel.cpp src/db/UUniCancel.h
   src/db/UUniConnection.cpp src/db/UUniConnection.h
   src/db/UUniConnectionImpl.h
   src/db/UUniLoader.cpp src/db/UUniLoader.h

@@ -16,10 +16,17 @@ public:
     }
 };
 
-// TODO(#17): the SQL windows of either side open here ("Source " / "Target " + provider + ": Query").
+class TDBObjectFactory;
+class TSqlForm;
+
+// The main window's manager: SQL windows of either side.
 class TDBConvertFormManager : public TConvertFormManager {
 public:
     using TConvertFormManager::TConvertFormManager;
+
+    // A new SQL window on the factory's database (not owned) under a tab of that caption; null
+    // (after the "System Error" message) when it cannot be made.
+    TSqlForm* OpenSqlForm(TDBObjectFactory& factory, const QString& caption);
 };
 
 }  // namespace corvantis

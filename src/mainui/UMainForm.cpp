@@ -2,24 +2,33 @@
 
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
+#include "app/ui/UBatchFileCreateDlg.h"
+#include "app/ui/USessionSaveDlg.h"
 #include "app/ui/UStartTaskDlg.h"
+#include "base/UAppFolders.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/ui/UDBToDBLogonForm.h"
+#include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "mainui/UDBConvertFormManager.h"
+#include "mainui/UDBObjectView.h"
 #include "mainui/UDialogFactory.h"
 #include "periphery/UBackgroundCall.h"
 #include "periphery/ULogViewerDlg.h"
 #include "periphery/UMessageDlg.h"
 #include "periphery/UShellOpen.h"
 #include "periphery/UUiErrorHandler.h"
+#include "wizard/UConvertWizard.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -123,7 +132,8 @@ void TMainForm::AfterLogonDialog()
 void TMainForm::EnterLoggedOnState()
 {
     SetLoggedOn(true);
-    // TODO(#17): fill the object trees from the two dictionaries.
+    m_sourceView->Fill(m_sourceDB);
+    m_targetView->Fill(m_targetDB);
     m_pgDBs->setTabText(0, ProviderName(TSide::Source) + " (Source)");
     m_pgDBs->setTabText(1, ProviderName(TSide::Target) + " (Target)");
     setWindowTitle("Corvantis -- " + SideCaption(TSide::Source) + "  " + SideCaption(TSide::Target));
@@ -149,6 +159,16 @@ void TMainForm::Logoff()
         return;
     SetBusy(true);
     statusBar()->showMessage("Logging off ...");
+    LogoffWhenTreesIdle();
+}
+
+void TMainForm::LogoffWhenTreesIdle()
+{
+    // A tree still listing uses its connection: log off once it has finished.
+    if (m_sourceView->IsListing() || m_targetView->IsListing()) {
+        QTimer::singleShot(50, this, [this] { LogoffWhenTreesIdle(); });
+        return;
+    }
     auto closed = std::make_shared<std::pair<bool, bool>>(false, false);
     m_worker = RunInBackground(
         this,
@@ -168,7 +188,8 @@ void TMainForm::FinishLogoff(bool sourceClosed, bool targetClosed, const QString
     if (!sourceClosed || !targetClosed || m_sourceFacade.IsConnected() || m_targetFacade.IsConnected())
         return;
     SetLoggedOn(false);
-    // TODO(#17): clear the object trees.
+    m_sourceView->Clear();
+    m_targetView->Clear();
     setWindowTitle("Corvantis -- Not Logged On");
     m_formManager->CloseAll();
 }
@@ -222,28 +243,39 @@ void TMainForm::SelectTask()
             [this](const QString& kind, const QString& file) { OpenSession(kind, file); });
 }
 
-// TODO(#15): the wizard of the kind, on a new convert type.
 void TMainForm::RunConversion(const QString& convertType)
 {
-    for (QAction* action : m_conversionActions) {
-        if (action->data().toString() == convertType) {
-            ShowNotAvailable(action->text());
-            return;
-        }
-    }
-    ShowNotAvailable(convertType);
+    RunGuarded(this, [&] { NewConvertWizard(convertType.toStdString(), this)->RunNew(); });
 }
 
-// TODO(#15): the wizard of the kind, on the session file (asked for when fileName is empty).
 void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
 {
-    for (QAction* action : m_sessionActions) {
-        if (action->data().toString() == convertType) {
-            ShowNotAvailable(fileName.isEmpty() ? action->text() : action->text() + " " + fileName);
-            return;
+    RunGuarded(this, [&] {
+        QString path = fileName;
+        if (path.isEmpty()) {
+            const TSessionFileSetting setting = m_sessions.GetSessionFileSetting(convertType.toStdString());
+            const QString folder = QDir::cleanPath(QString::fromStdString(DocumentsFolder()) + "/Corvantis");
+            path = QFileDialog::getOpenFileName(this, "Open Session File", folder,
+                                                TSessionSaveDlg::QtFilter(setting.filter));
+            if (path.isEmpty())
+                return;
         }
-    }
-    ShowNotAvailable(convertType);
+        // The file tells its kind; the action only chose the filter.
+        TConvertWizard* wizard = NewConvertWizard(m_sessions.LoadConvertTypeOptions(path.toStdString()), this);
+        try {
+            wizard->RunOnSessionFile(path.toStdString());
+        } catch (...) {
+            delete wizard;
+            throw;
+        }
+    });
+}
+
+void TMainForm::CreateBatchFile()
+{
+    const TLogonBatchFileCreator creator(&m_sourceDB.GetLogon().GetLogonOption(),
+                                         &m_targetDB.GetLogon().GetLogonOption(), QCoreApplication::applicationFilePath());
+    creator.Show(this);
 }
 
 void TMainForm::ShowNotAvailable(const QString& command)

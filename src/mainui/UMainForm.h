@@ -29,6 +29,8 @@ class TConvertSessionObjectFactory;
 class TDBObjectFactory;
 class TDBToDBLogonForm;
 class TDBConvertFormManager;
+class TDBObjectView;
+class TSqlForm;
 class TDialogFactory;
 class TMDIPager;
 class TWorkspace;
@@ -54,6 +56,10 @@ public:
     void SelectTask();
     void RunConversion(const QString& convertType);
     void OpenSession(const QString& convertType, const QString& fileName);
+    // "Create Batch File" with empty boxes, for the logon options of both sides.
+    void CreateBatchFile();
+    TDBObjectView& SourceObjectView() const { return *m_sourceView; }
+    TDBObjectView& TargetObjectView() const { return *m_targetView; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +82,7 @@ private:
     void FirstShow();
     void AfterLogonDialog();
     void EnterLoggedOnState();
+    void LogoffWhenTreesIdle();
     void FinishLogoff(bool sourceClosed, bool targetClosed, const QString& error);
     void SetLoggedOn(bool loggedOn);
     void SetBusy(bool busy);
@@ -86,6 +93,18 @@ private:
     void ShowLog();
     void OpenExceptionFile();
     void ShowNotAvailable(const QString& command);
+    // The object trees' commands.
+    TDBObjectView& ObjectView(TSide side) const { return side == TSide::Source ? *m_sourceView : *m_targetView; }
+    void ViewTableData(TSide side);
+    // The SQL windows and the database information (UMainFormTools.cpp).
+    TDBObjectFactory& Factory(TSide side) const { return side == TSide::Source ? m_sourceDB : m_targetDB; }
+    QString SidePrefix(TSide side) const;
+    TSqlForm* OpenSqlForm(TSide side, const QString& caption);
+    void OpenSqlQuery(TSide side);
+    void OpenSqlFile(TSide side);
+    void ShowDatabaseInformation();
+    void CreateTable(TDBObjectView& objects);
+    void ViewTableStruct(TDBObjectView& objects);
 
     TDBObjectFactory& m_sourceDB;
     TDBObjectFactory& m_targetDB;
@@ -114,6 +133,8 @@ private:
     QComboBox* m_cbbTargetSchema = nullptr;
     QTreeView* m_tvSourceDB = nullptr;
     QTreeView* m_tvTargetDB = nullptr;
+    TDBObjectView* m_sourceView = nullptr;
+    TDBObjectView* m_targetView = nullptr;
 
     QPointer<QThread> m_worker;   // the logoff under way, if any
     bool m_loggedOn = false;

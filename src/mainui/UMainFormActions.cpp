@@ -1,7 +1,9 @@
 // The main window's actions, menus, toolbar and panels, and what each command does.
 #include "mainui/UMainForm.h"
 
+#include "app/ui/UTaskListForm.h"
 #include "db/ui/UDBToDBLogonForm.h"
+#include "mainui/UDBObjectView.h"
 #include "mainui/UDialogFactory.h"
 #include "mainui/UMDIArrange.h"
 #include "mainui/UMDIPager.h"
@@ -20,7 +22,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -195,10 +196,11 @@ QWidget* TMainForm::CreateDBSheet(QTabWidget* pages, TSide side)
     label->setBuddy(schema);
     auto* tree = new QTreeView(sheet);
     tree->setObjectName(source ? "tvSourceDB" : "tvTargetDB");
-    tree->setModel(new QStandardItemModel(tree));
-    tree->setHeaderHidden(true);
-    tree->setContextMenuPolicy(Qt::ActionsContextMenu);
-    tree->addActions(m_conversionActions);
+    auto* view = new TDBObjectView(tree, label, schema, m_conversionActions, this);
+    view->setObjectName(source ? "SourceObjectView" : "TargetObjectView");
+    view->SetViewDataHandler([this, side] { RunGuarded(this, [this, side] { ViewTableData(side); }); });
+    view->SetCreateTableHandler([this](TDBObjectView& objects) { RunGuarded(this, [&] { CreateTable(objects); }); });
+    view->SetViewStructHandler([this](TDBObjectView& objects) { RunGuarded(this, [&] { ViewTableStruct(objects); }); });
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);
@@ -209,6 +211,7 @@ QWidget* TMainForm::CreateDBSheet(QTabWidget* pages, TSide side)
     layout->addWidget(tree, 1);
     (source ? m_cbbSourceSchema : m_cbbTargetSchema) = schema;
     (source ? m_tvSourceDB : m_tvTargetDB) = tree;
+    (source ? m_sourceView : m_targetView) = view;
     pages->addTab(sheet, source ? "Source DB" : "Target DB");
     return sheet;
 }
@@ -275,12 +278,13 @@ void TMainForm::ConnectActions()
         on(action->objectName().toLatin1().constData(), [this, action] { RunConversion(action->data().toString()); });
     for (QAction* action : m_sessionActions)
         on(action->objectName().toLatin1().constData(), [this, action] { OpenSession(action->data().toString(), {}); });
-    // TODO(#17): SQL windows and the database information dialog; TODO(#18): batch files, scheduled tasks.
-    for (const char* name : {"actSourceSqlQuery", "actTargetSqlQuery", "actOpenSourceSqlFile", "actOpenTargetSqlFile",
-                             "actDatabaseInformation", "actCreateBatchFile", "actScheduledTasks"}) {
-        QAction* action = Action(name);
-        on(name, [this, action] { ShowNotAvailable(action->text()); });
-    }
+    on("actCreateBatchFile", [this] { CreateBatchFile(); });
+    on("actScheduledTasks", [this] { ShowTaskList(this); });
+    on("actSourceSqlQuery", [this] { OpenSqlQuery(TSide::Source); });
+    on("actTargetSqlQuery", [this] { OpenSqlQuery(TSide::Target); });
+    on("actOpenSourceSqlFile", [this] { OpenSqlFile(TSide::Source); });
+    on("actOpenTargetSqlFile", [this] { OpenSqlFile(TSide::Target); });
+    on("actDatabaseInformation", [this] { ShowDatabaseInformation(); });
     ConnectHelpActions();
     ConnectWindowActions();
 }

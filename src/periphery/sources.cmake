@@ -13,6 +13,3 @@ target_sources(corvantis_ui PRIVATE
   src/periphery/UUiErrorHandler.cpp src/periphery/UUiErrorHandler.h
   src/periphery/resources/corvantis.qrc
 )
-# SQL texts are shown with highlighting (QScintilla, libqscintilla2-qt6-dev).
-find_library(CORVANTIS_QSCINTILLA qscintilla2_qt6 REQUIRED)
-target_link_libraries(corvantis_ui PUBLIC ${CORVANTIS_QSCINTILLA})

@@ -2,6 +2,7 @@
 // states and the caption before and after logon and logoff, and errors of a window action.
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
+#include "app/ui/UBatchFileCreateDlg.h"
 #include "base/USettingsStore.h"
 #include "db/ui/UDBToDBLogonForm.h"
 #include "logon/UDBLogon.h"
@@ -16,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -217,10 +220,30 @@ private slots:
         TMainForm& main = ShowMainForm();
         QTRY_VERIFY(main.LogonForm().isVisible());
         main.LogonForm().reject();
-        main.Action("actScheduledTasks")->trigger();
+        main.Action("actDatabaseInformation")->trigger();
         QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
-                 QString("\"Scheduled Tasks\" is not available in this build."));
+                 QString("\"Database Information\" is not available in this build."));
         QVERIFY(main.isVisible());
+    }
+
+    // "Create Batch File" opens the dialog with empty boxes over the logon options of both sides.
+    void createBatchFileOpensTheDialog()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TMainForm& main = ShowMainForm();
+        LogOnMainForm(main, *UiServers());
+        QVERIFY(main.Action("actCreateBatchFile")->isEnabled());
+        main.Action("actCreateBatchFile")->trigger();
+        auto* dialog = main.findChild<TLogonBatchFileCreateDlg*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QString("Create Batch File"));
+        QCOMPARE(Control<QLabel>(*dialog, "lblSourceType")->text(), QString("PostgreSQL (Source DB)"));
+        QCOMPARE(Control<QLabel>(*dialog, "lblTargetType")->text(), QString("Mysql (Target DB)"));
+        QVERIFY(Control<QLineEdit>(*dialog, "edSessionFile")->text().isEmpty());
+        dialog->reject();
+        DBConvertApp().SourceDBFactory()->GetLogon().Disconnect();
+        DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
     }
 };
 

@@ -10,7 +10,12 @@
 #include "periphery/UBackgroundCall.h"
 #include "periphery/UUiErrorHandler.h"
 
+#include "base/UStrUtils.h"
+#include "options/UProcessObjects.h"
+#include "wizard/UDestViews.h"
+
 #include <QApplication>
+#include <QTimer>
 
 namespace corvantis {
 
@@ -97,5 +102,29 @@ void TDestTableCreator::ExecuteForQuery(TDone done)
             m_command.ShowForFields(std::move(done));
         });
 }
+
+namespace {
+
+// "Create New Table" of the destination page: the dialog proposes the table from the page's source;
+// the page then lists the tables again and selects the new one.
+void CreateNewDestTable(QWidget* page, const std::string& schema, TSourceOptions* source, TNewDestTableDone done)
+{
+    auto creator = std::make_shared<TDestTableCreator>(SourceDBObjectFactory(), TargetDBObjectFactory(), page);
+    creator->SetSourceOptions(source);
+    creator->SetDestSchema(schema);
+    // The creator lives until its dialog has closed.
+    creator->Execute([creator, done = std::move(done)](bool created) {
+        if (done)
+            done(created ? Trim(creator->GetEnteredTableName()) : std::string());
+        QTimer::singleShot(0, [keep = creator] {});
+    });
+}
+
+const bool kNewDestTableHookInstalled = [] {
+    SetNewDestTableHook(CreateNewDestTable);
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace corvantis

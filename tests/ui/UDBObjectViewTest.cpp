@@ -1,0 +1,140 @@
+// The object trees of the main window: listing both databases, following the schema box, the
+// popup's enabling rules, and dropping a table.
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "mainui/UDBObjectView.h"
+#include "mainui/UMainForm.h"
+#include "ui/UDBToolsTestSupport.h"
+#include "ui/UUiTests.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace corvantis::test {
+
+class TDBObjectViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TUiTestHome> m_home;
+    std::unique_ptr<TChinookSchema> m_chinook;
+    std::unique_ptr<TLoggedOnMainForm> m_run;
+
+    // Logged on, the source tree switched to the Chinook schema.
+    TMainForm& ShowChinook()
+    {
+        m_chinook = std::make_unique<TChinookSchema>(UiServers()->postgres);
+        m_run = std::make_unique<TLoggedOnMainForm>(*UiServers());
+        TMainForm& main = m_run->Form();
+        auto* tree = Control<QTreeView>(main, "tvSourceDB");
+        WaitForTree(main.SourceObjectView(), *tree, QString::fromStdString(UiServers()->postgres.database));
+        ChooseInComboBox(Control<QComboBox>(main, "cbbSourceSchema"), QString::fromStdString(m_chinook->Name()));
+        WaitForTree(main.SourceObjectView(), *tree, QString::fromStdString(m_chinook->Name()));
+        return main;
+    }
+
+    static bool Enabled(const TDBObjectView& view, const char* name) { return view.PopupAction(name)->isEnabled(); }
+
+private slots:
+    void init() { m_home = std::make_unique<TUiTestHome>(); }
+
+    void cleanup()
+    {
+        m_run.reset();
+        m_chinook.reset();
+        m_home.reset();
+    }
+
+    void bothTreesListTheirObjectsAndFollowTheSchemaBox()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TMainForm& main = ShowChinook();
+        auto* source = Control<QTreeView>(main, "tvSourceDB");
+        const QModelIndex root = source->model()->index(0, 0);
+        QCOMPARE(source->model()->index(0, 0, root).data().toString(), QString("Tables"));
+        QCOMPARE(source->model()->index(1, 0, root).data().toString(), QString("Views"));
+        QCOMPARE(TreeObjects(*source, 0), TChinookSchema::TableNames());
+        QCOMPARE(TreeObjects(*source, 1), QStringList{"album_artist"});
+        QCOMPARE(main.SourceObjectView().CurrentSchema(), m_chinook->Name());
+
+        // Back to the database's own schema: the Chinook tables are gone from the list.
+        ChooseInComboBox(Control<QComboBox>(main, "cbbSourceSchema"), "public");
+        WaitForTree(main.SourceObjectView(), *source, "public");
+        QVERIFY(!TreeObjects(*source, 0).contains("playlist_track"));
+
+        // The MySQL side: its databases are the schemas, the test database chosen.
+        auto* target = Control<QTreeView>(main, "tvTargetDB");
+        const QString database = QString::fromStdString(UiServers()->mysql.database);
+        WaitForTree(main.TargetObjectView(), *target, database);
+        QCOMPARE(Control<QComboBox>(main, "cbbTargetSchema")->currentText(), database);
+    }
+
+    void aViewEnablesNeitherDropNorStructButShowsItsData()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TMainForm& main = ShowChinook();
+        auto* tree = Control<QTreeView>(main, "tvSourceDB");
+        TDBObjectView& view = main.SourceObjectView();
+
+        struct Case { int category; const char* name; bool table; };
+        for (const Case& c : {Case{1, "album_artist", false}, Case{0, "album", true}}) {
+            ClickTreeNode(*tree, TreeObject(*tree, c.category, c.name));
+            QCOMPARE(view.SelectedObjectName(), std::string(c.name));
+            QCOMPARE(view.SelectedTableName(), std::string(c.table ? c.name : ""));
+            QCOMPARE(Enabled(view, "actDropTable"), c.table);
+            QCOMPARE(Enabled(view, "actViewTableStruct"), c.table);
+            QVERIFY(Enabled(view, "actViewTableData"));
+            QVERIFY(Enabled(view, "actRefresh"));
+        }
+        // A category node is no object.
+        ClickTreeNode(*tree, tree->model()->index(0, 0, tree->model()->index(0, 0)));
+        QVERIFY(view.SelectedObjectName().empty());
+        QVERIFY(!Enabled(view, "actDropTable"));
+
+        // The popup: the five entries, then the conversion actions.
+        QStringList entries;
+        for (QAction* action : view.PopupMenu()->actions()) {
+            if (!action->isSeparator())
+                entries.append(action->text());
+        }
+        QCOMPARE(entries, (QStringList{"Refresh", "Create Table", "Drop Table", "View Table Struct", "View Table Data",
+                                       "Table To Table", "Query To Table", "Tables To Tables",
+                                       "Similar Tables To 1 Table"}));
+    }
+
+    void dropTableAsksAndDrops()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TMainForm& main = ShowChinook();
+        auto* tree = Control<QTreeView>(main, "tvSourceDB");
+        const auto tableExists = [this] {
+            TUniQuery query(&m_chinook->Connection());
+            query.SetSQL("select count(*) from pg_tables where schemaname = '" + m_chinook->Name() +
+                         "' and tablename = 'playlist_track'");
+            query.Open();
+            return query.AsString(0) == "1";
+        };
+
+        ChooseFromTreePopup(*tree, TreeObject(*tree, 0, "playlist_track"), "actDropTable");
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("DropTableDlg"), QMessageBox::Cancel),
+                 QString("Drop table playlist_track?"));
+        QTest::qWait(100);
+        QVERIFY(tableExists());
+
+        ChooseFromTreePopup(*tree, TreeObject(*tree, 0, "playlist_track"), "actDropTable");
+        AnswerMessageBox(WaitForMessageBox("DropTableDlg"), QMessageBox::Ok);
+        WaitUntil([&] { return !TreeObject(*tree, 0, "playlist_track").isValid(); }, "the tree without the table");
+        QVERIFY(!tableExists());
+        QCOMPARE(TreeObjects(*tree, 0).size(), TChinookSchema::TableNames().size() - 1);
+    }
+};
+
+CORVANTIS_UI_TEST(TDBObjectViewTest);
+
+}  // namespace corvantis::test
+
+#include "UDBObjectViewTest.moc"
