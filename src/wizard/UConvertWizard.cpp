@@ -167,8 +167,7 @@ void TConvertWizard::WireCallbacks()
     }
     m_pages.front()->BackButton()->setEnabled(false);
     m_convertPage->OnStop = [this] {
-        m_configuration->Stop();
-        m_convertPage->findChild<QPlainTextEdit*>("memOutput")->appendPlainText("Stopped");
+        m_configuration->Stop();   // the output says "Stopped"
         m_convertPage->findChild<QPushButton*>("btnClose")->setEnabled(true);
     };
     m_convertPage->OnSave = [this] { m_configuration->Save(); };
@@ -263,14 +262,15 @@ void TConvertWizard::Run()
     m_configuration->SaveAll();
     SetRunning(true);
     try {
-        m_configuration->Execute().Execute();
+        m_configuration->Execute().Execute([this](bool) {
+            SetRunning(false);
+            m_configuration->ItemMap().RefreshPage();
+        });
     } catch (...) {
         SetRunning(false);
         m_configuration->ItemMap().RefreshPage();
         throw;
     }
-    SetRunning(false);
-    m_configuration->ItemMap().RefreshPage();
 }
 
 // One to one.

@@ -213,15 +213,16 @@ void TDestTableView::NewTable()
         ShowPageMessage(Page(), "Creating a new table is not available in this build.");
         return;
     }
-    const std::string created = NewTableHook()(Page(), m_schema, m_source);
-    if (created.empty())
-        return;
-    {
-        TViewEventsDisabled quiet(this);
-        FillTables();
-    }
-    SelectTable(created);
-    FireChange();
+    NewTableHook()(Page(), m_schema, m_source, [this](const std::string& created) {
+        if (created.empty())
+            return;
+        {
+            TViewEventsDisabled quiet(this);
+            FillTables();
+        }
+        SelectTable(created);
+        FireChange();
+    });
 }
 
 std::string TDestTableView::Table() const { return m_package.cbbDestTable->currentText().toStdString(); }

@@ -18,10 +18,12 @@ class TSourceOptions;
 TDBDictionary& TargetDictionary();
 
 // "Create New Table" of the destination page: creates a table in the schema from the source (the
-// create-table dialog does) and answers its name, or "" when the user gave up. The table-creation
-// code installs it; without one the button says that creating tables is not available.
+// create-table dialog does, modal to the page) and hands done its name once the dialog has closed,
+// "" when the user gave up. The table-creation code installs it; without one the button says that
+// creating tables is not available.
+using TNewDestTableDone = std::function<void(const std::string& table)>;
 using TNewDestTableHook =
-    std::function<std::string(QWidget* page, const std::string& schema, TSourceOptions* source)>;
+    std::function<void(QWidget* page, const std::string& schema, TSourceOptions* source, TNewDestTableDone done)>;
 void SetNewDestTableHook(TNewDestTableHook hook);
 
 class TDestSchemaView : public TDataConvertView {

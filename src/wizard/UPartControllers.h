@@ -6,6 +6,8 @@
 #include "options/USourceOptions.h"
 #include "wizard/UDataConvertController.h"
 
+#include <functional>
+
 namespace corvantis {
 
 // Edits what goes between the inner source and the inner destination of a session.
@@ -50,8 +52,13 @@ public:
 
 class TExecuteController : public TDataConvertController {
 public:
-    // Runs the session's conversion; answers whether no error escaped.
-    virtual bool Execute() { return true; }
+    // Starts the session's conversion; done gets, once it has ended, whether no error escaped. The
+    // window goes on meanwhile.
+    virtual void Execute(std::function<void(bool succeeded)> done)
+    {
+        if (done)
+            done(true);
+    }
     virtual void Stop() {}
 };
 

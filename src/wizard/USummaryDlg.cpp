@@ -1,6 +1,7 @@
 #include "wizard/USummaryDlg.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -60,6 +61,10 @@ TSimpleSummaryDlg::TSimpleSummaryDlg(bool withPreview)
     rows->addRow(NewLabel("lblErrorsToAllow", "Errors to allow", errors), errors);
     QLineEdit* logFile = NewEdit("edtLogFile");
     rows->addRow(NewLabel("lblLogFile", "Log File", logFile), logFile);
+    // After each item the destination is compared with what was read (the session's VerifyAfterLoad).
+    auto* verify = new QCheckBox("Verify after load");
+    verify->setObjectName("VerifyAfterLoadCheckBox");
+    rows->addRow(QString(), verify);
     if (!withPreview)
         Body()->addStretch();
 }

@@ -3,6 +3,7 @@
 #include "options/UConvertMiscOptions.h"
 #include "options/UConvertRowsSelectOptions.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -55,6 +56,7 @@ void TConvertMiscUIPackage::Bind(QWidget& form)
     TPartUIPackage::Bind(form);
     edtErrorsToAllow = Mandatory<QLineEdit>(form, "edtErrorsToAllow");
     edtLogFile = Mandatory<QLineEdit>(form, "edtLogFile");
+    VerifyAfterLoadCheckBox = Optional<QCheckBox>(form, "VerifyAfterLoadCheckBox");
 }
 
 std::unique_ptr<TDataConvertView> TConvertRowsSelectController::CreateView()
@@ -94,6 +96,8 @@ void TConvertMiscController::SaveSessionOptions()
     auto& package = PackageAs<TConvertMiscUIPackage>("TConvertMiscUIPackage");
     options.SetErrorsToAllow(NumberOf(package.edtErrorsToAllow));
     options.SetLogFile(package.edtLogFile->text().toStdString());
+    if (package.VerifyAfterLoadCheckBox)
+        options.SetVerifyAfterLoad(package.VerifyAfterLoadCheckBox->isChecked());
 }
 
 void TConvertMiscController::LoadSessionOptions()
@@ -102,6 +106,8 @@ void TConvertMiscController::LoadSessionOptions()
     auto& package = PackageAs<TConvertMiscUIPackage>("TConvertMiscUIPackage");
     SetNumber(package.edtErrorsToAllow, options.ErrorsToAllow());
     package.edtLogFile->setText(QString::fromStdString(options.LogFile()));
+    if (package.VerifyAfterLoadCheckBox)
+        package.VerifyAfterLoadCheckBox->setChecked(options.VerifyAfterLoad());
 }
 
 }  // namespace corvantis

@@ -4,6 +4,7 @@
 #include "wizard/UDataConvertController.h"
 #include "wizard/UUIPackage.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
@@ -22,6 +23,7 @@ public:
     void Bind(QWidget& form) override;
     QLineEdit* edtErrorsToAllow = nullptr;
     QLineEdit* edtLogFile = nullptr;
+    QCheckBox* VerifyAfterLoadCheckBox = nullptr;   // optional
 };
 
 // All or part of the rows, and the rows to skip. TODO(#16): the page's checks and texts.

@@ -103,6 +103,8 @@ class TWizardTest : public QObject {
     {
         ClickPage(wizard, "btnNext");
         QCOMPARE(StepName(wizard), QString("Convert"));
+        auto* stop = Control<QPushButton>(Page(wizard), "btnStop");
+        WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
         saved = SaveSessionThroughDialog(wizard, name, button);
     }
 

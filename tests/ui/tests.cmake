@@ -1,10 +1,15 @@
 target_sources(ui_tests PRIVATE
+  support/URunSides.cpp support/URunSides.h
   ui/UBatchFileCreateDlgTest.cpp
   ui/UBatchRunTest.cpp
+  ui/UConvertPageTest.cpp
+  ui/UConvertRunnerTest.cpp
+  ui/UCreateTableDlgTest.cpp
+  ui/UDataViewerTest.cpp
   ui/UDBObjectViewTest.cpp
   ui/UDBToDBLogonFormTest.cpp
   ui/UDBToolsTestSupport.cpp ui/UDBToolsTestSupport.h
-  ui/UDataViewerTest.cpp
+  ui/UGridTestSupport.cpp ui/UGridTestSupport.h
   ui/ULogonFormTest.cpp
   ui/UMainFormTest.cpp
   ui/UMDIPagerTest.cpp
@@ -18,8 +23,11 @@ target_sources(ui_tests PRIVATE
   support/UCronTestUser.h
 )
 target_sources(ui_screenshots PRIVATE
+  support/URunSides.cpp support/URunSides.h
   ui/UBatchScreenshots.cpp
   ui/UDBToolsTestSupport.cpp ui/UDBToolsTestSupport.h
+  ui/UGridTestSupport.cpp ui/UGridTestSupport.h
+  ui/UMappingScreenshots.cpp
   ui/UScreenshots.cpp ui/UScreenshots.h
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UWizardScreenshots.cpp
