@@ -1,12 +1,12 @@
 #include "app/ui/USessionManager.h"
 
 #include "app/UConvertSession.h"
-#include "app/ui/UBatchFileCreateDlg.h"
 #include "app/ui/USessionSaveDlg.h"
 #include "base/ULog.h"
 #include "base/UStrUtils.h"
 #include "options/UConvertSessionObjectFactory.h"
 #include "options/UProcessObjects.h"
+#include "periphery/UMessageDlg.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -48,9 +48,12 @@ bool TSessionManager::SaveAs(TConvertSession& session, QWidget* parent)
         const std::string fileName = dialog.FileName().toStdString();
         session.SaveToFile(fileName);
         LogInfo("Session saved: " + fileName);
-        // "Save && Make Batch File": the batch-file dialog with this session file filled in.
-        if (dialog.BatchRequested() && QFileInfo::exists(dialog.FileName()))
-            ShowBatchFileDlg(parent, dialog.FileName());
+        if (dialog.BatchRequested() && QFileInfo::exists(dialog.FileName())) {
+            if (m_makeBatchFile)
+                m_makeBatchFile(parent, fileName);
+            else
+                ShowMessageDlg(parent, QMessageBox::Information, "Making batch files is not available in this build.");
+        }
     }
     return !session.FileName().empty() && QFileInfo::exists(QString::fromStdString(session.FileName()));
 }
