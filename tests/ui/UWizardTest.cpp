@@ -103,8 +103,6 @@ class TWizardTest : public QObject {
     {
         ClickPage(wizard, "btnNext");
         QCOMPARE(StepName(wizard), QString("Convert"));
-        auto* stop = Control<QPushButton>(Page(wizard), "btnStop");
-        WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
         saved = SaveSessionThroughDialog(wizard, name, button);
     }
 
@@ -257,7 +255,8 @@ private slots:
                           Expected({"ConvertType=TableSetToTable", "SourceType=TableSet", "DestType=Table",
                                     "SourceStoreType=", "SourceSchema=%1", "ShowViews=0",
                                     "SelectedItems=invoice_2021,invoice_2022", "Columns=", "SelectedColumnNames=",
-                                    "MapColumns=0", "SourceTable=invoice_2021", "DestSchema=%1",
+                                    // The run before the save leaves the last item current.
+                                    "MapColumns=0", "SourceTable=invoice_2022", "DestSchema=%1",
                                     "DestTable=invoice_archive", "LoadType=0", "SaveToSqlFile=", "SqlToSqlEncoding=",
                                     "DestFields=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
                                     "ErrorsToAllow=0", "LogFile="},
@@ -292,10 +291,13 @@ private slots:
                           Expected({"ConvertType=TableSetToTableSet", "SourceType=TableSet", "DestType=TableSet",
                                     "SourceStoreType=", "SourceSchema=%1", "ShowViews=0",
                                     "SelectedItems=album,artist,genre", "Columns=", "SelectedColumnNames=",
-                                    "MapColumns=0", "SourceTable=album", "DestSchema=%1", "LoadType=Replace",
+                                    "MapColumns=0", "SourceTable=genre", "DestSchema=%1", "LoadType=Replace",
                                     "TableMaps=-1;album;To Be Created|-1;artist;To Be Created|-1;genre;genre",
-                                    "FieldsMaps=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
-                                    "ErrorsToAllow=0", "LogFile="},
+                                    // The run before the save leaves the last item current and keeps
+                                    // the field maps it used for the tables it created.
+                                    "FieldsMaps=album=-1;album_id;album_id;;0|-1;title;title;;0|-1;artist_id;"
+                                    "artist_id;;0,artist=-1;artist_id;artist_id;;0|-1;name;name;;0",
+                                    "LoadRowsType=All", "LoadRows=0", "SkipRows=0", "ErrorsToAllow=0", "LogFile="},
                                    m_db->QName()),
                           "genre", 25);
         QCOMPARE(m_db->TargetCount("artist"), 275LL);

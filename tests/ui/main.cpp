@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -16,8 +17,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ui_tests: no widget test class is registered (CORVANTIS_UI_TEST)\n");
         return 1;
     }
+    // Without Qt Test's crash handler: it waits for a debugger to print the stack, which can hang a
+    // run whose test crashed until the time limit instead of ending it at once.
+    std::vector<char*> args(argv, argv + argc);
+    char noCrashHandler[] = "-nocrashhandler";
+    args.push_back(noCrashHandler);
     int failures = 0;
     for (const auto& factory : registry)
-        failures += QTest::qExec(factory().get(), argc, argv);
+        failures += QTest::qExec(factory().get(), static_cast<int>(args.size()), args.data());
     return failures == 0 ? 0 : 1;
 }
