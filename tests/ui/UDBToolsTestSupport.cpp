@@ -172,6 +172,11 @@ TSqlForm& OpenSqlWindow(TMainForm& main, bool target)
 void StartRunInSqlWindow(TSqlForm& form, const QString& text)
 {
     QsciScintilla& editor = form.Editor();
+    // Shortcuts reach the focused control of the active window only.
+    QWidget* window = form.window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        throw std::runtime_error("the main window does not become active");
     editor.setFocus();
     editor.selectAll();
     if (text.size() <= 200 && !text.contains('\n')) {

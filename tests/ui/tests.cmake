@@ -6,6 +6,7 @@ target_sources(ui_tests PRIVATE
   ui/ULogonFormTest.cpp
   ui/UMainFormTest.cpp
   ui/UMDIPagerTest.cpp
+  ui/USqlFormTest.cpp
   ui/UStartTaskDlgTest.cpp
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UUiTests.h
