@@ -200,7 +200,12 @@ void RunInSqlWindow(TSqlForm& form, const QString& text)
 {
     QSignalSpy finished(&form, &TSqlForm::finished);
     StartRunInSqlWindow(form, text);
-    WaitUntil([&] { return finished.count() > 0; }, "the SQL window's run", 30000);
+    try {
+        WaitUntil([&] { return finished.count() > 0; }, "the SQL window's run", 30000);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(e.what()) + " (running: " + (form.IsRunning() ? "yes" : "no") +
+                                 ", information: " + form.InfoText().toStdString() + ")");
+    }
 }
 
 }  // namespace corvantis::test
