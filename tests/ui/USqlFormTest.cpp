@@ -186,6 +186,31 @@ private slots:
         QCOMPARE(form.Model().rowCount(), 1);
         QCOMPARE(form.Model().CellText(0, 0), QString("Bob"));
     }
+
+    void stopEndsARunawayStatementOnBothServers()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        struct Case { bool target; const char* sql; };
+        for (const Case& c : {Case{false, "select pg_sleep(30)"}, Case{true, "SELECT SLEEP(30)"}}) {
+            TSqlForm& form = OpenSqlWindow(m_run->Form(), c.target);
+            QVERIFY(!form.Action("actPause")->isEnabled());
+            StartRunInSqlWindow(form, c.sql);
+            WaitUntil([&] { return form.IsRunning() && form.Action("actPause")->isEnabled(); }, "the run to start");
+            QTest::qWait(300);
+            QVERIFY(form.IsRunning());
+            QToolButton* stop = nullptr;
+            for (auto* button : form.findChildren<QToolButton*>()) {
+                if (button->defaultAction() == form.Action("actPause"))
+                    stop = button;
+            }
+            QVERIFY(stop);
+            Click(stop);
+            // Far below the statement's 30 seconds.
+            WaitForSqlRun(form, 5000);
+            RunInSqlWindow(form, "select 7");
+            QCOMPARE(form.Model().CellText(0, 0), QString("7"));
+        }
+    }
 };
 
 CORVANTIS_UI_TEST(TSqlFormTest);
