@@ -187,6 +187,29 @@ private slots:
         QCOMPARE(form.Model().CellText(0, 0), QString("Bob"));
     }
 
+    void anEditInTheGridIsPostedAndReadBack()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TSqlForm& form = OpenSqlWindow(m_run->Form());
+        RunInSqlWindow(form, "select id, customer from " + Table("orders") + " order by id");
+        QVERIFY(form.Model().IsEditable());
+        QVERIFY(!Control<QLabel>(form, "lblGridNote")->isVisible());
+        TPanDBGrid& grid = form.Grid();
+        const QModelIndex cell = form.Model().index(1, 1);
+        QSignalSpy posted(&form.Model(), &TUniQueryModel::posted);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "Robert");
+        QTest::keyClick(editor, Qt::Key_Return);
+        WaitUntil([&] { return posted.count() == 1; }, "the edit to be posted");
+        QCOMPARE(posted.at(0).at(0).toString(), QString());
+        QCOMPARE(ReadOne(*m_pg, "select customer from " + m_schema + ".orders where id = 2"), std::string("Robert"));
+        QCOMPARE(form.Model().CellText(1, 1), QString("Robert"));
+    }
+
     void stopEndsARunawayStatementOnBothServers()
     {
         CORVANTIS_UI_REQUIRE_SERVERS();
