@@ -12,6 +12,7 @@ target_sources(ui_tests PRIVATE
   ui/UUiTests.h
 )
 target_sources(ui_screenshots PRIVATE
+  ui/UDBToolsScreenshots.cpp
   ui/UDBToolsTestSupport.cpp ui/UDBToolsTestSupport.h
   ui/UScreenshots.cpp ui/UScreenshots.h
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
