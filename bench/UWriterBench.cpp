@@ -1,12 +1,16 @@
 // Copy speed of the MySQL write strategies against the psql | mariadb LOAD DATA pipe.
 //
-//   writer_bench <rows> [repeats] [modes: a comma list of pipe, values_array, loader]
+//   writer_bench <rows> [repeats] [modes: a comma list of pipe, default, values_array, loader,
+//                streams2, tables1, tables2]
 //
 // Builds a PostgreSQL table of <rows> mixed-type rows (kept between runs when it already has that
 // many), then copies it into an existing MariaDB table alternately through the pipe and through
 // the corvantis executable ($CORVANTIS_EXE, else build/corvantis) running a table-to-table session
-// headless with the writer's default strategy (values_array) and with [DBImport]
-// MysqlWriteMode=loader, each in a child process so that its peak memory is its own.
+// headless: with the default settings (the loader where the server allows LOCAL INFILE), with
+// [DBImport] MysqlWriteMode=values_array and =loader, and with streams=2 (two key ranges of one
+// snapshot at once), each in a child process so that its peak memory is its own. tables1 and
+// tables2 copy twelve generated tables of mixed sizes (<rows> rows in all) with a many-tables
+// session, one table at a time and two at once (parallel=2); they are compared with each other.
 // $BENCH_READ_BUFFER, when set, goes to [DBRead] ReadBuffer (rows per fetch; the program's default
 // otherwise). Every copy is checked against the source (row count and per-column fingerprints).
 // Connection settings come from the CORVANTIS_PG_* and CORVANTIS_MY_* variables of the server
@@ -106,6 +110,65 @@ void Setup(TUniConnection& pg, TUniConnection& my, long long rows)
     (void)my;
 }
 
+// Twelve tables of 1 to 23 parts of <rows>/144 rows each (<rows> in all), for the many-tables copy.
+constexpr int kTables = 12;
+
+std::string TableName(int index)
+{
+    char name[8];
+    std::snprintf(name, sizeof name, "t%02d", index + 1);
+    return name;
+}
+
+long long TableRows(long long rows, int index)
+{
+    static constexpr int kParts[kTables] = {23, 1, 17, 3, 13, 5, 29, 2, 11, 7, 19, 14};   // 144 parts
+    return rows * kParts[index] / 144;
+}
+
+void SetupTables(TUniConnection& pg, TUniConnection& my, long long rows)
+{
+    for (int index = 0; index < kTables; ++index) {
+        const std::string table = "bench_writers." + TableName(index);
+        const std::string count = std::to_string(TableRows(rows, index));
+        const std::string have = Scalar(pg, "select count(*) from pg_tables where schemaname = 'bench_writers' and "
+                                            "tablename = '" + TableName(index) + "'");
+        if (have != "1" || Scalar(pg, "select count(*) from " + table) != count) {
+            pg.ExecSQL("drop table if exists " + table);
+            pg.ExecSQL("create table " + table + " as select id, i, n, v, t, ts from bench_writers.src where id <= " +
+                       count);
+            pg.ExecSQL("alter table " + table + " add primary key (id)");
+        }
+        my.ExecSQL("drop table if exists " + table);
+        my.ExecSQL("create table " + table + " (id bigint primary key, i int, n decimal(12,2), v varchar(50), t text, "
+                   "ts datetime(6)) character set utf8mb4");
+    }
+}
+
+// Per table, its row count and one md5 per block of 50,000 ids over its ids and texts (a whole
+// table in one aggregate would outgrow the server's packet limit).
+std::vector<std::string> TableFingerprints(TUniConnection& connection, bool source)
+{
+    std::vector<std::string> result;
+    if (!source)
+        connection.ExecSQL("set session group_concat_max_len = 1000000000");
+    for (int index = 0; index < kTables; ++index) {
+        const std::string table = "bench_writers." + TableName(index);
+        std::string blocks = Scalar(connection, "select count(*) from " + table) + ":";
+        TUniQuery query(&connection);
+        query.SetSQL(source ? "select md5(string_agg(id || coalesce(md5(t), '~N~') || coalesce(v, '~N~'), ',' "
+                              "order by id)) from " + table + " group by id / 50000 order by id / 50000"
+                            : "select md5(group_concat(concat(id, coalesce(md5(t), '~N~'), coalesce(v, '~N~')) "
+                              "order by id separator ',')) from " + table + " group by id div 50000 "
+                              "order by id div 50000");
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            blocks += query.AsString(0) + ",";
+        result.push_back(blocks);
+    }
+    return result;
+}
+
 void CreateDestination(TUniConnection& my)
 {
     my.ExecSQL(std::string("create database if not exists ") + kSchema + " character set utf8mb4");
@@ -145,6 +208,26 @@ std::vector<std::string> Fingerprints(TUniConnection& connection, bool source)
 // job would. Each mode has its own configuration folder; "loader" sets [DBImport] MysqlWriteMode.
 std::string g_work;
 
+std::string WriteTablesSession()
+{
+    const std::string path = g_work + "/tables.ula";
+    std::string items;
+    std::string maps;
+    for (int index = 0; index < kTables; ++index) {
+        items += (items.empty() ? "" : ",") + TableName(index);
+        maps += (maps.empty() ? "" : "|") + std::string("-1;") + TableName(index) + ";" + TableName(index);
+    }
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
+    std::fprintf(file, "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                       "SourceSchema=bench_writers\nSelectedItems=%s\nDestSchema=bench_writers\nLoadType=Replace\n"
+                       "TableMaps=%s\nLoadRowsType=All\nErrorsToAllow=0\n",
+                 items.c_str(), maps.c_str());
+    std::fclose(file);
+    return path;
+}
+
 std::string WriteSession()
 {
     const std::string path = g_work + "/bench.uld";
@@ -167,21 +250,23 @@ std::string ConfigHome(const std::string& mode)
     std::FILE* file = std::fopen((folder + "/config.ini").c_str(), "w");
     if (!file)
         throw std::runtime_error("cannot write " + folder + "/config.ini");
-    if (mode == "loader")
-        std::fputs("[DBImport]\nMysqlWriteMode=loader\n", file);
+    if (mode == "loader" || mode == "values_array")
+        std::fprintf(file, "[DBImport]\nMysqlWriteMode=%s\n", mode.c_str());
     if (!Env("BENCH_READ_BUFFER").empty())
         std::fprintf(file, "[DBRead]\nReadBuffer=%s\n", Env("BENCH_READ_BUFFER").c_str());
     std::fclose(file);
     return home;
 }
 
-[[noreturn]] void ExecOurCopy(const std::string& mode, const std::string& session)
+bool IsTablesMode(const std::string& mode) { return mode.starts_with("tables"); }
+
+[[noreturn]] void ExecOurCopy(const std::string& mode)
 {
     setenv("XDG_CONFIG_HOME", ConfigHome(mode).c_str(), 1);
     const std::string exe = Env("CORVANTIS_EXE").empty() ? "build/corvantis" : Env("CORVANTIS_EXE");
     std::vector<std::string> args = {
         exe,
-        "session=" + session,
+        "session=" + g_work + (IsTablesMode(mode) ? "/tables.ula" : "/bench.uld"),
         "logfile=" + g_work + "/" + mode + ".log",
         "postgres_server=" + Env("CORVANTIS_PG_HOST"),
         "postgres_port=" + Env("CORVANTIS_PG_PORT"),
@@ -194,6 +279,10 @@ std::string ConfigHome(const std::string& mode)
         "mysql_password=" + Env("CORVANTIS_MY_PASSWORD"),
         "mysql_database=" + std::string(kSchema),
     };
+    if (mode == "streams2")
+        args.push_back("streams=2");
+    if (mode == "tables2")
+        args.push_back("parallel=2");
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -290,7 +379,7 @@ TRun RunChild(const std::string& mode)
             execl("/bin/sh", "sh", "-c", kPipeCommand, static_cast<char*>(nullptr));
         }
         else {
-            ExecOurCopy(mode, g_work + "/bench.uld");
+            ExecOurCopy(mode);
         }
         _exit(127);
     }
@@ -323,19 +412,23 @@ int main(int argc, char** argv)
     }
     g_work = workTemplate;
     WriteSession();
+    WriteTablesSession();
     std::vector<std::string> expected;
+    std::vector<std::string> expectedTables;
     {
         auto pg = Connect("PostgreSQL", "CORVANTIS_PG_", Env("CORVANTIS_PG_DATABASE"));
         auto my = Connect("MySQL", "CORVANTIS_MY_", Env("CORVANTIS_MY_DATABASE"));
         Setup(*pg, *my, rows);
         expected = Fingerprints(*pg, true);
         CreateDestination(*my);
+        SetupTables(*pg, *my, rows);
+        expectedTables = TableFingerprints(*pg, true);
     }
     std::cout << "rows: " << rows << ", repeats: " << repeats << ", rows per fetch: "
               << (Env("BENCH_READ_BUFFER").empty() ? std::string("program default") : Env("BENCH_READ_BUFFER"))
               << ", run logs in " << g_work << "\n";
     std::map<std::string, std::vector<TRun>> runs;
-    std::vector<std::string> modes = {"pipe", "values_array", "loader"};
+    std::vector<std::string> modes = {"pipe", "default", "values_array", "loader", "streams2"};
     if (argc > 3) {   // a comma list, e.g. "pipe,loader"
         modes.clear();
         std::string list = argv[3];
@@ -351,13 +444,19 @@ int main(int argc, char** argv)
             {
                 auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
                 my->ExecSQL("truncate table dst");
+                for (int index = 0; index < kTables; ++index)
+                    my->ExecSQL("truncate table " + TableName(index));
             }
             const TServerCpu before = ServerCpu();
             TRun run = RunChild(mode);
             const TServerCpu after = ServerCpu();
             auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
-            const bool countOk = Scalar(*my, "select count(*) from dst") == std::to_string(rows);
-            const bool same = countOk && Fingerprints(*my, false) == expected;
+            bool same = false;
+            if (IsTablesMode(mode))
+                same = TableFingerprints(*my, false) == expectedTables;
+            else
+                same = Scalar(*my, "select count(*) from dst") == std::to_string(rows) &&
+                       Fingerprints(*my, false) == expected;
             std::printf("%-13s %7.2f s %8.0f rows/s  cpu: client %5.2f s, pg %5.2f s, my %5.2f s  peak %6.1f MB  exit %d  "
                         "%s\n",
                         mode.c_str(), run.seconds, static_cast<double>(rows) / run.seconds, run.cpuSeconds,
@@ -381,10 +480,12 @@ int main(int argc, char** argv)
         const std::size_t n = seconds.size();
         return n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
     };
-    for (const std::string& mode : modes)
-        if (mode != "pipe" && !runs["pipe"].empty())
-            std::printf("%-13s best %.2f s, %.2f x the pipe (best %.2f s); median %.2f s, %.2f x the pipe's median\n",
-                        mode.c_str(), best(mode), best("pipe") / best(mode), best("pipe"), median(mode),
-                        median("pipe") / median(mode));
+    for (const std::string& mode : modes) {
+        const std::string base = IsTablesMode(mode) ? "tables1" : "pipe";
+        if (mode != base && !runs[base].empty())
+            std::printf("%-13s best %.2f s, %.2f x %s's throughput (best %.2f s); median %.2f s, %.2f x %s's median\n",
+                        mode.c_str(), best(mode), best(base) / best(mode), base.c_str(), best(base), median(mode),
+                        median(base) / median(mode), base.c_str());
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/bin/sh
-# Copy speed of the corvantis executable's MySQL write strategies against the psql | mariadb pipe.
-# Usage: bench/writer_bench.sh [build folder] [rows] [repeats] [modes, e.g. pipe,loader]
+# Copy speed of the corvantis executable's MySQL write strategies, streams and items at once against
+# the psql | mariadb pipe.
+# Usage: bench/writer_bench.sh [build folder] [rows] [repeats]
+#        [modes, e.g. pipe,default,streams2 or tables1,tables2; default: pipe,default,values_array,loader,streams2]
 # Needs the test servers: source the env.sh of scripts/servers.sh first. BENCH_READ_BUFFER sets the
 # rows per fetch of the copies (the program's default otherwise).
 set -eu

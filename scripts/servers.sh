@@ -5,7 +5,8 @@
 # The folder defaults to /tmp/corvantis-servers-$UID; the ports can be changed through
 # CORVANTIS_PG_PORT / CORVANTIS_MY_PORT before "start".
 # "start" also starts an OpenSSH server for the SSH tunnel tests on 127.0.0.1:$CORVANTIS_SSH_PORT
-# (default 52222), see start_sshd.
+# (default 52222), see start_sshd, and readies the crontab test account $CORVANTIS_CRON_USER (default
+# corvantis_cron), see start_cron_user.
 set -euo pipefail
 
 dir=${CORVANTIS_SERVERS_DIR:-/tmp/corvantis-servers-$(id -u)}
@@ -17,6 +18,7 @@ database=corvantis
 ssh_port=${CORVANTIS_SSH_PORT:-52222}
 ssh_user=corvantis_ssh
 ssh_password=corvantis_ssh_pw
+cron_user=${CORVANTIS_CRON_USER:-corvantis_cron}
 
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
@@ -175,6 +177,33 @@ stop_sshd() {
   for _ in $(seq 1 40); do $as kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
 }
 
+# The scheduled-task tests write the crontab of a system account of their own (no home, no login
+# shell; created when absent), never the crontab of the person running them; "start" and "stop"
+# empty it. Writing another user's crontab needs root: as root, or through sudo without a password.
+start_cron_user() {
+  local reason=
+  if ! command -v crontab >/dev/null 2>&1; then
+    reason="no crontab command: install the cron package (scripts/install-deps.sh)"
+  elif ! can_be_root; then
+    reason="no crontab test account: not root, no sudo without a password"
+  fi
+  if [ -n "$reason" ]; then
+    echo "servers: $reason; the scheduled-task tests fail where servers are required" >&2
+    echo "export CORVANTIS_CRON_UNAVAILABLE='$reason'" >>"$dir/env.sh"
+    return 0
+  fi
+  id -u "$cron_user" >/dev/null 2>&1 ||
+    as_root useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$cron_user"
+  as_root crontab -u "$cron_user" -r >/dev/null 2>&1 || true
+  echo "export CORVANTIS_CRON_USER=$cron_user" >>"$dir/env.sh"
+}
+
+stop_cron_user() {
+  if id -u "$cron_user" >/dev/null 2>&1 && can_be_root; then
+    as_root crontab -u "$cron_user" -r >/dev/null 2>&1 || true
+  fi
+}
+
 case "${1:-}" in
   start)
     stop_sshd
@@ -186,7 +215,8 @@ case "${1:-}" in
     echo "servers: PostgreSQL on 127.0.0.1:$pg_port, MariaDB on 127.0.0.1:$my_port (settings: $dir/env.sh)"
     start_sshd
     if [ -f "$dir/ssh/sshd.pid" ]; then echo "servers: OpenSSH on 127.0.0.1:$ssh_port"; fi
+    start_cron_user
     ;;
-  stop) stop_sshd; stop_all; echo "servers: stopped" ;;
+  stop) stop_sshd; stop_cron_user; stop_all; echo "servers: stopped" ;;
   *) echo "usage: $0 start|stop" >&2; exit 2 ;;
 esac

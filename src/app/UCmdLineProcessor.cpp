@@ -4,6 +4,7 @@
 #include "app/UConvertSessionExecutor.h"
 #include "app/USessionFileCheck.h"
 #include "app/UStopSignals.h"
+#include "base/UAppConfig.h"
 #include "base/UErrors.h"
 #include "base/UMyIniFile.h"
 #include "base/UStrUtils.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace corvantis {
@@ -71,6 +73,12 @@ std::string UsageText()
            "  source_sql=FILE     SQL script to run on the PostgreSQL side\n"
            "  dest_sql=FILE       SQL script to run on the MySQL side\n"
            "  sql=FILE            SQL script to run on the source side\n"
+           "  parallel=N          items of a many-tables session copied at once (1-16; default\n"
+           "                      [DBImport] ParallelItems of config.ini, else 1)\n"
+           "  streams=K           key ranges of one table copied at once (1-16; default\n"
+           "                      [DBImport] StreamsPerTable of config.ini, else 1)\n"
+           "  verify=1|0          1: after each item compare the destination with the source (row counts,\n"
+           "                      column fingerprints); 0: do not, whatever the session file or config.ini say\n"
            "  postgres_server= postgres_port= postgres_database= postgres_username=\n"
            "  postgres_password= postgres_unicode=   PostgreSQL logon\n"
            "  mysql_server= mysql_port= mysql_database= mysql_username= mysql_password=\n"
@@ -100,7 +108,8 @@ std::string UsageText()
 const std::vector<std::string>& KnownParameterNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> known = {"logfile", "session", "workspace", "source_sql", "dest_sql", "sql"};
+        std::vector<std::string> known = {"logfile", "session", "workspace", "source_sql", "dest_sql", "sql",
+                                          "verify", "parallel", "streams"};
         for (const char* prefix : {"", "postgres_", "mysql_"})
             for (const char* name : {"username", "password", "server", "database", "port", "unicode"})
                 known.push_back(std::string(prefix) + name);
@@ -248,6 +257,13 @@ TRunResult TDBConvertCmdLineProcessor::Process()
         SetSummary(unknown);
         return TRunResult::LogonFailed;
     }
+    if (const std::string verify = Params().Value("verify"); Params().Has("verify") && verify != "0" && verify != "1") {
+        SetSummary("verify=" + LogExcerpt(verify, kLogValueLimit / 4) + " is not 0 or 1");
+        RunLog().LogError(Summary());
+        return TRunResult::LogonFailed;
+    }
+    if (!ReadCountParameters())
+        return TRunResult::LogonFailed;
     m_sessionFileName = Params().Value("session");
     if (!CheckSessionFiles())
         return TRunResult::Failed;
@@ -426,6 +442,26 @@ TRunResult TDBConvertCmdLineProcessor::RunWorkspace(const std::string& fileName)
     return result;
 }
 
+bool TDBConvertCmdLineProcessor::ReadCountParameters()
+{
+    for (auto [name, count] : {std::pair<const char*, int*>{"parallel", &m_parallelItems}, {"streams", &m_streamsPerTable}}) {
+        const std::string text = Params().Value(name);
+        if (text.empty())
+            continue;
+        char* end = nullptr;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        if (*end != '\0' || value < 1 || value > kMaxParallel) {
+            const std::string message =
+                std::string(name) + "=" + text + ": give a number from 1 to " + std::to_string(kMaxParallel) + ".";
+            RunLog().LogError(message);
+            SetSummary(message);
+            return false;
+        }
+        *count = static_cast<int>(value);
+    }
+    return true;
+}
+
 TRunResult TDBConvertCmdLineProcessor::RunSessionFile(const std::string& fileName)
 {
     if (!FileExists(fileName)) {
@@ -454,6 +490,14 @@ TRunResult TDBConvertCmdLineProcessor::RunSessionFile(const std::string& fileNam
                                                          "TConvertSessionExecutor");
     executor->SetSession(*session);
     executor->SetOutputer(*outputer);
+    executor->SetParallelItems(m_parallelItems);
+    executor->SetStreamsPerTable(m_streamsPerTable);
+    // On a terminal each item shows its progress; cron and pipes get the closing summary only.
+    TTerminalProgress progress;
+    if (auto* log = dynamic_cast<TLogConvertOutputer*>(outputer.get()); log && TTerminalProgress::StandardErrorIsTerminal())
+        log->SetTerminalProgress(&progress);
+    if (Params().Has("verify"))
+        executor->SetVerifyAfterLoad(Params().Value("verify") == "1");
     if (m_signals)
         m_signals->SetStopAction([&executor] { executor->Stop(); });
     // A signal that came while the session was loading stops it before its first row.

@@ -78,6 +78,8 @@ private:
     bool SessionHasSection(const std::string& section) const;
     // Every session file the run names is checked before the logon; false (logged) when one is not fit.
     bool CheckSessionFiles();
+    // parallel= and streams=: a number from 1 to the most the run takes, or absent (0: config.ini's).
+    bool ReadCountParameters();
     std::vector<std::string> WorkspaceLines(const std::string& fileName) const;
     bool StopRequested() const;
 
@@ -89,6 +91,8 @@ private:
     int m_sessionsRun = 0;
     std::string m_firstFailure;
     TStopSignals* m_signals = nullptr;   // non-owning
+    int m_parallelItems = 0;
+    int m_streamsPerTable = 0;
 };
 
 // Reads an SQL script: a byte-order mark decides its encoding, else UTF-8, else Windows-1252.

@@ -39,10 +39,11 @@ std::string TTaskSession::SectionName() const
 
 void TTaskSession::SetSettingsStore(TSettingsStore* store) { g_settingsStore = store; }
 
-TSettingsStore& TTaskSession::SettingsStore()
+TSettingsStore TTaskSession::SettingsStore()
 {
-    static TSettingsStore userStore;
-    return g_settingsStore ? *g_settingsStore : userStore;
+    // Not kept: the store reads its file afresh anyway, and a kept one would stay on the settings
+    // file of whichever home folder was current at the first save.
+    return g_settingsStore ? *g_settingsStore : TSettingsStore();
 }
 
 void TTaskSession::AddToRecentList(const std::string& fileName)
@@ -50,7 +51,8 @@ void TTaskSession::AddToRecentList(const std::string& fileName)
     if (m_setting.mruSubKey.empty())
         return;
     try {
-        TMruList(SettingsStore(), std::string(kProgramKey) + "\\" + m_setting.mruSubKey).Add(fileName);
+        TSettingsStore store = SettingsStore();
+        TMruList(store, std::string(kProgramKey) + "\\" + m_setting.mruSubKey).Add(fileName);
     } catch (const std::exception& e) {
         LogDebug(std::string("Cannot keep the recent session list: ") + e.what());
     }
@@ -103,6 +105,11 @@ void TConvertSession::WriteToFile(const std::string& fileName)
 void TConvertSession::LoadFromFile(const std::string& fileName)
 {
     TTaskSession::LoadFromFile(fileName);
+    ReadModels(fileName);
+}
+
+void TConvertSession::ReadModels(const std::string& fileName)
+{
     const std::string section = SectionName();
     for (TDataConvertModel* model : Models()) {
         model->LoadFromFile(fileName, section);

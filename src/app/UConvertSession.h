@@ -35,7 +35,8 @@ public:
     std::string SectionName() const;
     // The per-user store of the most-recently-used lists (the user's own unless a test sets another).
     static void SetSettingsStore(TSettingsStore* store);
-    static TSettingsStore& SettingsStore();
+    // The store set by a test, else the user's settings file as the environment names it now.
+    static TSettingsStore SettingsStore();
 
 protected:
     void SetFileName(const std::string& fileName) { m_fileName = fileName; }
@@ -52,6 +53,9 @@ public:
     ~TConvertSession() override;
 
     void LoadFromFile(const std::string& fileName) override;
+    // Reads the six models from the file, as LoadFromFile does, without making it the session's
+    // file or adding it to the recent list (a worker's copy of a running session).
+    void ReadModels(const std::string& fileName);
     bool SameAs(const TTaskSession& other) const override;
     void WriteToFile(const std::string& fileName) override;
     bool IsBlank() const override;

@@ -1,11 +1,15 @@
 #include "app/UConvertSessionExecutor.h"
 
 #include "app/UConvertSession.h"
+#include "app/ULoadVerifier.h"
+#include "base/UAppConfig.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "base/UStrUtils.h"
 #include "engine/UConvertOutputer.h"
+#include "options/UConvertMiscOptions.h"
 #include "options/UDestSetOptions.h"
+#include "options/UItemMapOptions.h"
 #include "options/USourceSetOptions.h"
 
 #include <algorithm>
@@ -24,6 +28,12 @@ TConvertSessionExecutor::~TConvertSessionExecutor() = default;
 
 void TConvertSessionExecutor::SetOutputer(TOutputer& outputer) { m_outputer = &outputer; }
 
+void TConvertSessionExecutor::SetStreamsPerTable(int count)
+{
+    m_streamsPerTable = count;
+    m_converter->SetStreamsPerTable(count);
+}
+
 void TConvertSessionExecutor::Output(const std::string& line)
 {
     LogDebug(line);
@@ -35,6 +45,33 @@ void TConvertSessionExecutor::Stop()
 {
     m_stopped.store(true);
     m_converter->Stop();
+    const std::lock_guard<std::mutex> lock(m_lanesLock);
+    for (TGridDataConverter* converter : m_laneConverters)
+        converter->Stop();
+}
+
+bool TConvertSessionExecutor::VerifiesItems() const
+{
+    if (m_verifyForced)
+        return *m_verifyForced;
+    return (m_session && m_session->Misc().VerifyAfterLoad()) || AppConfig().verifyAfterLoad;
+}
+
+bool TConvertSessionExecutor::TableCreatedNow(TConvertSession& session)
+{
+    const auto* map = dynamic_cast<const TNToNItemMapOptions*>(&session.ItemMap());
+    return map && map->CreatedNow;
+}
+
+bool TConvertSessionExecutor::VerifyItem(TItemContext& context)
+{
+    if (!context.verifier)
+        return false;
+    const TVerifyOutcome outcome =
+        context.verifier->AfterItem(*context.item, *context.converter, TableCreatedNow(*context.session));
+    if (!outcome.line.empty())
+        context.output(outcome.line);
+    return outcome.differs;
 }
 
 std::string TConvertSessionExecutor::ItemsWord() const
@@ -67,18 +104,92 @@ bool TConvertSessionExecutor::Execute()
     return true;
 }
 
-void TConvertSessionExecutor::ReportFailure(const std::string& place, const std::string& message)
+void TConvertSessionExecutor::ReportFailure(TItemContext& context, TItemOutcome& outcome, const std::string& place,
+                                            const std::string& message)
 {
-    if (m_firstFailure.empty())
-        m_firstFailure = message;
-    Output("Convert Failed");
-    Output("ConvertSessionExecutor.Convert " + place + " Exception");
-    Output(message);
+    if (outcome.failure.empty())
+        outcome.failure = message;
+    context.output("Convert Failed");
+    context.output("ConvertSessionExecutor.Convert " + place + " Exception");
+    context.output(message);
     if (Trim(message) == "I/O error 32")
-        Output("Please close data file if it is opened in other application.");
-    if (m_batchOutputer)
-        m_batchOutputer->SetResult("Failed");
+        context.output("Please close data file if it is opened in other application.");
+    if (context.batch)
+        context.batch->SetResult("Failed");
     LogError("In " + place + ", " + message);
+}
+
+// One item from its configuration to its result. The lines it logs and the result record go to
+// the context, so that an item run beside others can tell them as one block.
+void TConvertSessionExecutor::RunItem(TItemContext& context, int i, TItemOutcome& outcome)
+{
+    TConvertSession& session = *context.session;
+    TConvertItem& item = *context.item;
+    TGridDataConverter& converter = *context.converter;
+    outcome.attempted = true;
+    outcome.name = "Item on index: " + std::to_string(i);
+    try {
+        session.ConfigOne(i);
+        item.SourceOptions = &session.SourceSet().SourceOptions();
+        item.DestOptions = &session.DestSet().DestOptions();
+        item.RowsSelect = &session.RowsSelect();
+        item.Misc = &session.Misc();
+        outcome.name = item.SourceOptions->GetSourceCaption();
+    } catch (const std::exception& e) {
+        // The result record names this item, not the one before it.
+        if (context.batch)
+            context.batch->SetItemName(outcome.name);
+        ReportFailure(context, outcome, "ConvertSession.ConfigOne(" + std::to_string(i) + ")", e.what());
+        outcome.listed = true;
+        outcome.notRun = true;
+        return;
+    }
+    if (context.batch)
+        context.batch->SetItemName(outcome.name);
+    if (context.verifier)
+        context.verifier->BeforeItem(item, TableCreatedNow(session));
+    bool ran = true;
+    if (item.DestOptions->TransfersData()) {
+        try {
+            converter.Run();
+        } catch (const std::exception& e) {
+            const std::string step = converter.StepName().empty() ? e.what() : converter.StepName();
+            char text[512];
+            std::snprintf(text, sizeof text, "MaybeExceptReason: %s , DataIndex: %d. ", step.c_str(),
+                          static_cast<int>(converter.LoopCount()));
+            LogDebug(text);
+            ReportFailure(context, outcome, "GridDataConverter.Execute", e.what());
+            outcome.listed = true;
+            outcome.notRun = true;
+            ran = false;
+            // Rows that reached the table before the failure are counted and told, so that a
+            // run again can tell what happened (an Append would add them a second time).
+            outcome.converted = converter.Status().Converted;
+            if (outcome.converted > 0)
+                context.output(std::to_string(outcome.converted) +
+                               " rows of this item were written to the destination before it failed.");
+        }
+    }
+    const bool differs = ran && VerifyItem(context);
+    try {
+        session.AfterConvertOne(i);
+    } catch (const std::exception& e) {
+        char text[128];
+        std::snprintf(text, sizeof text, "ConvertSession.AfterConvertOne(%d): ", i);
+        LogDebug(text + std::string(e.what()));
+    }
+    if (!ran) {
+        outcome.destinationLost = converter.DestinationLost();
+        return;
+    }
+    const TConvertStatus& status = converter.Status();
+    outcome.converted = item.DestOptions->TransfersData() ? status.Converted : 0;
+    outcome.listed = converter.Stopped() || status.ErrorCount > 0 || differs;
+    if (context.batch) {
+        context.batch->SetResult(outcome.listed ? "Partly" : "Success");
+        context.batch->SetConverted(outcome.converted);
+        context.batch->SetTarget(item.DestOptions->GetDestCaption());
+    }
 }
 
 void TConvertSessionExecutor::RunItems()
@@ -89,80 +200,46 @@ void TConvertSessionExecutor::RunItems()
     m_totalConverted = 0;
     m_failedItems.clear();
     m_item.MultiItem = m_itemCount > 1;
+    m_verifier = VerifiesItems() ? std::make_unique<TLoadVerifier>() : nullptr;
     Output("Start Convert");
-    for (int i = 0; i < m_itemCount && !m_stopped; ++i) {
-        ++m_attempted;
-        std::string itemName = "Item on index: " + std::to_string(i);
-        try {
-            m_session->ConfigOne(i);
-            m_item.SourceOptions = &m_session->SourceSet().SourceOptions();
-            m_item.DestOptions = &m_session->DestSet().DestOptions();
-            m_item.RowsSelect = &m_session->RowsSelect();
-            m_item.Misc = &m_session->Misc();
-            itemName = m_item.SourceOptions->GetSourceCaption();
-        } catch (const std::exception& e) {
-            // The result record names this item, not the one before it.
-            if (m_batchOutputer)
-                m_batchOutputer->SetItemName(itemName);
-            ReportFailure("ConvertSession.ConfigOne(" + std::to_string(i) + ")", e.what());
-            m_failedItems.push_back(itemName);
-            ++m_notRun;
-            continue;
-        }
-        if (m_batchOutputer)
-            m_batchOutputer->SetItemName(itemName);
-        bool ran = true;
-        if (m_item.DestOptions->TransfersData()) {
-            try {
-                m_converter->Run();
-            } catch (const std::exception& e) {
-                const std::string step = m_converter->StepName().empty() ? e.what() : m_converter->StepName();
-                char text[512];
-                std::snprintf(text, sizeof text, "MaybeExceptReason: %s , DataIndex: %d. ", step.c_str(),
-                              static_cast<int>(m_converter->LoopCount()));
-                LogDebug(text);
-                ReportFailure("GridDataConverter.Execute", e.what());
-                m_failedItems.push_back(itemName);
-                ++m_notRun;
-                ran = false;
-                // Rows that reached the table before the failure are counted and told, so that a
-                // run again can tell what happened (an Append would add them a second time).
-                const std::int64_t written = m_converter->Status().Converted;
-                m_totalConverted += written;
-                if (written > 0)
-                    Output(std::to_string(written) + " rows of this item were written to the destination before it "
-                           "failed.");
-                if (m_firstFailure.empty())
-                    m_firstFailure = e.what();
-            }
-        }
-        try {
-            m_session->AfterConvertOne(i);
-        } catch (const std::exception& e) {
-            char text[128];
-            std::snprintf(text, sizeof text, "ConvertSession.AfterConvertOne(%d): ", i);
-            LogDebug(text + std::string(e.what()));
-        }
-        if (!ran) {
-            if (m_converter->DestinationLost()) {
+    std::vector<TItemOutcome> outcomes(static_cast<std::size_t>(std::max(m_itemCount, 0)));
+    const int parallel = m_parallelItems > 0 ? m_parallelItems : AppConfig().parallelItems;
+    const std::string refusal = parallel > 1 && m_itemCount > 1 ? ParallelRefusal() : std::string();
+    if (!refusal.empty())
+        Output("The " + ItemsWord() + " run one after another: " + refusal);
+    if (parallel > 1 && m_itemCount > 1 && refusal.empty()) {
+        RunItemsInParallel(outcomes, parallel);
+    } else {
+        TItemContext context{m_session, &m_item, m_converter.get(), m_batchOutputer, m_verifier.get(),
+                             [this](const std::string& line) { Output(line); }};
+        for (int i = 0; i < m_itemCount && !m_stopped; ++i) {
+            TItemOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
+            RunItem(context, i, outcome);
+            if (outcome.destinationLost) {
                 if (i + 1 < m_itemCount)
-                    Output("The destination connection is lost: the remaining " + std::to_string(m_itemCount - i - 1) +
-                           " " + ItemsWord() + " are not run.");
+                    Output("The destination connection is lost: the remaining " +
+                           std::to_string(m_itemCount - i - 1) + " " + ItemsWord() + " are not run.");
                 break;
             }
+        }
+    }
+    TellOutcomes(outcomes);
+}
+
+// The closing lines of a run, the same whether its items ran one after another or at once.
+void TConvertSessionExecutor::TellOutcomes(const std::vector<TItemOutcome>& outcomes)
+{
+    for (const TItemOutcome& outcome : outcomes) {
+        if (!outcome.attempted)
             continue;
-        }
-        const TConvertStatus& status = m_converter->Status();
-        const std::int64_t converted = m_item.DestOptions->TransfersData() ? status.Converted : 0;
-        m_totalConverted += converted;
-        const bool partly = m_converter->Stopped() || status.ErrorCount > 0;
-        if (partly)
-            m_failedItems.push_back(itemName);
-        if (m_batchOutputer) {
-            m_batchOutputer->SetResult(partly ? "Partly" : "Success");
-            m_batchOutputer->SetConverted(converted);
-            m_batchOutputer->SetTarget(m_item.DestOptions->GetDestCaption());
-        }
+        ++m_attempted;
+        m_totalConverted += outcome.converted;
+        if (outcome.listed)
+            m_failedItems.push_back(outcome.name);
+        if (outcome.notRun)
+            ++m_notRun;
+        if (m_firstFailure.empty())
+            m_firstFailure = outcome.failure;
     }
     // A writer the items share and that no item ended (the last one did not get to it) ends here.
     m_converter->CloseSharedWriter();

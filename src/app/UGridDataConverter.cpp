@@ -1,5 +1,7 @@
 #include "app/UGridDataConverter.h"
 
+#include "app/UTableStreams.h"
+#include "base/UAppConfig.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "base/UStrUtils.h"
@@ -36,6 +38,9 @@ void AttachListener(TDataWriter& writer, TWriteListener* listener)
 }  // namespace
 
 // ---- TConvertItem ----
+
+TConvertItem::TConvertItem() = default;
+TConvertItem::~TConvertItem() = default;
 
 bool TConvertItem::SharedWriter() const { return DestOptions && DestOptions->MultiItem; }
 bool TConvertItem::IsFirstItem() const { return !DestOptions || !DestOptions->MultiItem || DestOptions->FirstItem; }
@@ -130,6 +135,7 @@ void TGridDataConverter::Run()
     try {
         Init();
         StartConvert();
+        StartStreams();
         ConvertRows();
         EndConvert();
         if (m_item->BadFile.Failed())
@@ -142,10 +148,12 @@ void TGridDataConverter::Run()
                                  m_item->BadFile.FilePath() + ".");
         }
         FinishWriterAfterFailure();
+        JoinStreams(false);
         Finalize();
         throw;
     } catch (...) {
         FinishWriterAfterFailure();
+        JoinStreams(false);
         Finalize();
         throw;
     }
@@ -213,9 +221,12 @@ void TGridDataConverter::Init()
 {
     m_item->Prepare(m_writerOpen);
     m_errorLimit = m_item->Misc ? m_item->Misc->ErrorsToAllow() : 0;
+    if (auto* database = dynamic_cast<TUniDBWriter*>(m_item->Writer))
+        database->SetErrorLimited(m_errorLimit > 0);
     m_status.SourceText = m_item->Reader->SourceText();
     m_status.TargetText = m_item->Writer->TargetText();
     AttachListener(*m_item->Writer, this);
+    PlanStreams();
     LogDebug("TGridDataConverter.Init DataReader.Open");
     m_item->Reader->Open();
     m_item->CheckSkipRows();
@@ -279,12 +290,18 @@ void TGridDataConverter::UpdateConverted()
 
 bool TGridDataConverter::ShouldStop()
 {
-    if (m_stopped || m_item->BadFile.Failed())
+    if (m_stopped || BadFileFailed())
         return true;
-    if (m_errorLimit > 0 && m_status.ErrorCount > m_errorLimit) {
-        m_status.Message = "Maxinum error count (" + std::to_string(m_errorLimit) + ") exceeded. ";
-        LogInfo(m_status.Message);
-        m_status.RaiseMessage();
+    if (m_share && (m_share->abort.load() || (m_share->leaderStop && m_share->leaderStop->load())))
+        return true;
+    // The streams of one table share the limit: it counts the errors of all of them.
+    const std::int64_t errors = m_share ? m_share->errors.load() : m_status.ErrorCount;
+    if (m_errorLimit > 0 && errors > m_errorLimit) {
+        if (!m_share || !m_share->limitTold.exchange(true)) {
+            m_status.Message = "Maxinum error count (" + std::to_string(m_errorLimit) + ") exceeded. ";
+            LogInfo(m_status.Message);
+            m_status.RaiseMessage();
+        }
         return true;
     }
     return !m_item->Reader->IsCountUnknown() && m_status.Total != -1 && m_item->Reader->RecordIndex() > m_status.Total;
@@ -343,13 +360,51 @@ void TGridDataConverter::ConvertOneRecord()
     }
 }
 
-void TGridDataConverter::CountRowError(const std::string& text, const std::string& message, bool toBadFile)
+void TGridDataConverter::CountError()
 {
     ++m_status.ErrorCount;
-    if (toBadFile) {
-        m_item->BadFile.WriteRow();
-        AfterBadFileWrite();
+    if (m_share)
+        ++m_share->errors;
+}
+
+bool TGridDataConverter::BadFileFailed()
+{
+    if (!m_share)
+        return m_item->BadFile.Failed();
+    const std::lock_guard<std::mutex> lock(m_share->lock);
+    return m_share->badFile->Failed();
+}
+
+void TGridDataConverter::WriteRejected(const TRowFailure* failure)
+{
+    if (!m_share) {
+        if (failure)
+            m_item->BadFile.WriteValues(failure->values, failure->nulls);
+        else
+            m_item->BadFile.WriteRow();
+        AfterBadFileWrite(m_item->BadFile);
+        return;
     }
+    // Another stream's file: the row's values are taken here, where this stream's reader is.
+    std::vector<std::string> values;
+    std::vector<bool> nulls;
+    if (!failure) {
+        const TDataReader& reader = *m_item->Reader;
+        for (int i = 0; i < reader.FieldCount(); ++i) {
+            nulls.push_back(reader.FieldIsNull(i));
+            values.push_back(nulls.back() ? std::string() : reader.FieldValue(i));
+        }
+    }
+    const std::lock_guard<std::mutex> lock(m_share->lock);
+    m_share->badFile->WriteValues(failure ? failure->values : values, failure ? failure->nulls : nulls);
+    AfterBadFileWrite(*m_share->badFile);
+}
+
+void TGridDataConverter::CountRowError(const std::string& text, const std::string& message, bool toBadFile)
+{
+    CountError();
+    if (toBadFile)
+        WriteRejected(nullptr);
     m_status.ErrorText = text + std::string(kCrLf) + message;
     m_status.RaiseError();
     if (m_status.ErrorCount <= kLoggedRowErrors)
@@ -358,10 +413,9 @@ void TGridDataConverter::CountRowError(const std::string& text, const std::strin
 
 void TGridDataConverter::RowFailed(const TRowFailure& failure)
 {
-    ++m_status.ErrorCount;
+    CountError();
     ++m_lateFailures;
-    m_item->BadFile.WriteValues(failure.values, failure.nulls);
-    AfterBadFileWrite();
+    WriteRejected(&failure);
     if (failure.unsent) {
         // Rows that never left for want of a connection are told together when the item ends.
         ++m_unsentRows;
@@ -387,9 +441,8 @@ void TGridDataConverter::WriteNotice(const std::string& text) { m_status.RaiseNo
 
 // Says once where the rejected rows go; a file that cannot be written stops the item (ShouldStop)
 // and fails it (Run).
-void TGridDataConverter::AfterBadFileWrite()
+void TGridDataConverter::AfterBadFileWrite(TBadFileCreator& badFile)
 {
-    TBadFileCreator& badFile = m_item->BadFile;
     if (badFile.TakeOpened())
         m_status.RaiseNotice("Rejected rows are written to " + badFile.FilePath());
 }
@@ -424,6 +477,7 @@ void TGridDataConverter::EndConvert()
         throw;
     }
     SettleConverted();   // rows of the last group may have failed or been skipped in AfterWork
+    JoinStreams(true);
     LogDebug("TGridDataConverter.EndConvert Done");
     if (m_item->BadFile.RowsWritten())
         ReportException("Please see the Bad File: " + m_item->BadFile.FilePath() + ".");
@@ -444,6 +498,43 @@ void TGridDataConverter::Finalize()
             LogDebug(e.what());
         }
     }
+    if (m_streams) {
+        m_streams->EndSnapshot();
+        m_streams.reset();
+        m_share = nullptr;
+    }
+}
+
+// Splits a table item into key ranges when it may be (the reason it is not is told once).
+void TGridDataConverter::PlanStreams()
+{
+    m_streams.reset();
+    if (m_share)
+        return;   // a stream of another loop
+    const int count = m_streamsPerTable > 0 ? m_streamsPerTable : AppConfig().streamsPerTable;
+    if (count < 2)
+        return;
+    auto streams = std::make_unique<TTableStreams>(*m_item, m_stopped);
+    const std::string refusal = streams->Plan(count);
+    if (!refusal.empty()) {
+        m_status.RaiseNotice("The table is copied in one stream: " + refusal);
+        return;
+    }
+    m_status.RaiseNotice(streams->Description());
+    m_streams = std::move(streams);
+    m_share = &m_streams->Share();
+}
+
+void TGridDataConverter::StartStreams()
+{
+    if (m_streams)
+        m_streams->Start();
+}
+
+void TGridDataConverter::JoinStreams(bool rethrow)
+{
+    if (m_streams)
+        m_streams->Join(m_status, m_rowsRead, rethrow);
 }
 
 }  // namespace corvantis

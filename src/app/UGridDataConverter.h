@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,16 @@ class TDataWriter;
 class TDestOptions;
 class TPartRowDataReader;
 class TSourceOptions;
+class TTableStreams;
 
 // The objects of one conversion item.
 class TConvertItem {
 public:
+    TConvertItem();
+    ~TConvertItem();
+    TConvertItem(const TConvertItem&) = delete;
+    TConvertItem& operator=(const TConvertItem&) = delete;
+
     TSourceOptions* SourceOptions = nullptr;            // non-owning
     TDestOptions* DestOptions = nullptr;                // non-owning
     TConvertRowsSelectOptions* RowsSelect = nullptr;    // non-owning
@@ -50,7 +57,19 @@ private:
     TDataReader* m_sourceReader = nullptr;   // non-owning: the reader under the row window
 };
 
-// The row loop of one item.
+// What the streams of one table share: the item's rejected-row file, the error count its limit
+// is checked against, and the requests to stop.
+struct TStreamShare {
+    std::mutex lock;                         // guards badFile
+    TBadFileCreator* badFile = nullptr;      // the item's (non-owning)
+    std::atomic<std::int64_t> errors{0};
+    std::atomic<bool> limitTold{false};      // one stream said the limit was exceeded
+    std::atomic<bool> abort{false};          // a stream failed: the others end too
+    const std::atomic<bool>* leaderStop = nullptr;   // the first stream's stop request (non-owning)
+};
+
+// The row loop of one item. With [DBImport] StreamsPerTable above 1, a table item whose key allows
+// it is copied in key ranges by several streams at once (TTableStreams); this loop is the first.
 class TGridDataConverter : public TWriteListener {
 public:
     TGridDataConverter();
@@ -58,6 +77,7 @@ public:
 
     void SetItem(TConvertItem* item) { m_item = item; }   // non-owning
     TConvertStatus& Status() { return m_status; }
+    const TConvertStatus& Status() const { return m_status; }
     // Any thread may ask the loop to stop; it stops after the row in hand. The request holds until
     // ResetStop, so a stop that comes while an item is being set up is not lost.
     void Stop() { m_stopped.store(true); }
@@ -69,6 +89,10 @@ public:
     std::int64_t RowsRead() const { return m_rowsRead; }
     // Called after every row so that a window can process pending events (none when headless).
     void SetProcessMessages(std::function<void()> hook) { m_processMessages = std::move(hook); }
+    // Streams per table item (1 = one); 0, the default, takes [DBImport] StreamsPerTable.
+    void SetStreamsPerTable(int count) { m_streamsPerTable = count; }
+    // Makes this loop one stream of several (set by TTableStreams).
+    void SetStreamShare(TStreamShare* share) { m_share = share; }
 
     // Prepare, open, loop over the rows, finish; Finalize runs even when an error escapes.
     void Run();
@@ -98,7 +122,15 @@ private:
     // Ends the writer (or, for a shared writer that later items still use, sends its rows).
     void EndWriter(bool close);
     void FinishWriterAfterFailure() noexcept;
-    void AfterBadFileWrite();
+    void AfterBadFileWrite(TBadFileCreator& badFile);
+    // The reader's current row (failure null) or a row the writer reported, to the rejected-row file.
+    void WriteRejected(const TRowFailure* failure);
+    bool BadFileFailed();
+    void CountError();
+    void PlanStreams();
+    void StartStreams();
+    // Waits for the other streams of the item and adds their counts and lines to this item's.
+    void JoinStreams(bool rethrow);
 
     TConvertItem* m_item = nullptr;
     TConvertStatus m_status;
@@ -117,6 +149,9 @@ private:
     std::string m_stepName;
     int m_columnCount = 0;
     std::function<void()> m_processMessages;
+    int m_streamsPerTable = 0;
+    TStreamShare* m_share = nullptr;          // non-owning: set on every stream of a split item
+    std::unique_ptr<TTableStreams> m_streams;  // the other streams, while this loop leads a split item
 };
 
 }  // namespace corvantis

@@ -55,7 +55,8 @@ public:
         CheckCount("SkipRows");
         CheckCount("LoadRows");
         CheckCount("ErrorsToAllow");
-        CheckChoice("LoadRowsType", {"", "All", "Part"});
+        CheckChoice("LoadRowsType", {"", "All", "Part"}, "All or Part");
+        CheckChoice("VerifyAfterLoad", {"", "0", "1"}, "0 or 1");
         for (const char* logon : {"SourceDB", "TargetDB"})
             if (m_ini.SectionExists(logon))
                 CheckLogon(logon);
@@ -135,13 +136,14 @@ private:
             FailValue(m_section, key, value, "a whole number of 0 or more");
     }
 
-    void CheckChoice(std::string_view key, std::initializer_list<std::string_view> choices) const
+    void CheckChoice(std::string_view key, std::initializer_list<std::string_view> choices,
+                     const std::string& expected) const
     {
         const std::string value = Value(key);
         for (const auto choice : choices)
             if (EqualsIgnoreCase(value, choice))
                 return;
-        FailValue(m_section, key, value, "All or Part");
+        FailValue(m_section, key, value, expected);
     }
 
     void CheckPort(std::string_view section, std::string_view key) const

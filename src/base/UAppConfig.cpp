@@ -3,6 +3,7 @@
 #include "base/UAppFolders.h"
 #include "base/UMyIniFile.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace corvantis {
@@ -34,6 +35,16 @@ TAppConfig LoadAppConfig(const std::string& fileName)
     config.passwordPassphrase = ini.ReadString("Security", "PasswordPassphrase", config.passwordPassphrase);
     config.legacyNullDates = ini.ReadBool("DBImport", "LegacyNullDates", false);
     config.mysqlWriteMode = ini.ReadString("DBImport", "MysqlWriteMode", "");
+    const auto count = [&ini](const char* key, int& value) {
+        const long long read = ini.ReadInteger("DBImport", key, value);
+        if (read > 0)
+            value = static_cast<int>(std::min<long long>(read, kMaxParallel));
+    };
+    count("ParallelItems", config.parallelItems);
+    count("StreamsPerTable", config.streamsPerTable);
+    config.verifyAfterLoad = ini.ReadBool("DBImport", "VerifyAfterLoad", false);
+    if (const long long rows = ini.ReadInteger("DBImport", "VerifyChunkRows", 0); rows > 0)
+        config.verifyChunkRows = rows;
     // A value that is no positive number keeps its default.
     const auto seconds = [&ini](const char* key, int& value) {
         const long long read = ini.ReadInteger("Connection", key, value);

@@ -7,6 +7,8 @@ namespace corvantis {
 
 inline constexpr int kDefaultReadBuffer = 50;
 inline constexpr int kMaxReadBuffer = 65535;
+// The most items, and the most streams of one table, a run works on at once.
+inline constexpr int kMaxParallel = 16;
 
 // [Connection]: how long a client waits for a server and how it notices a dead one, in seconds.
 // The defaults leave room for a slow server and a big bulk load.
@@ -25,7 +27,11 @@ struct TAppConfig {
     long long readBuffer = kDefaultReadBuffer;   // [DBRead] ReadBuffer, else [Unload] ReadBuffer
     std::string passwordPassphrase = "80716";   // [Security] PasswordPassphrase
     bool legacyNullDates = false;            // [DBImport] LegacyNullDates
-    std::string mysqlWriteMode;              // [DBImport] MysqlWriteMode ("" or "loader")
+    std::string mysqlWriteMode;              // [DBImport] MysqlWriteMode ("", "loader" or "values_array")
+    int parallelItems = 1;                   // [DBImport] ParallelItems: items of a session run at once
+    int streamsPerTable = 1;                 // [DBImport] StreamsPerTable: key ranges of one table copied at once
+    bool verifyAfterLoad = false;            // [DBImport] VerifyAfterLoad: every session's items are verified
+    long long verifyChunkRows = 250000;      // [DBImport] VerifyChunkRows: rows per fingerprint statement
     TConnectionSettings connection;          // [Connection]
 
     // Rows per fetch for a new reader: ReadBuffer, replaced by 50 outside 1..65535.

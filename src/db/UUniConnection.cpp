@@ -390,6 +390,30 @@ void TUniConnection::Disconnect() noexcept
     m_impl->pgTypes.clear();
     m_impl->pgTypesLoaded = false;
     m_impl->infile.active = false;
+    m_impl->localInfile = -1;
+}
+
+bool TUniConnection::LocalInfileAllowed()
+{
+    if (!IsMySQL() || !Connected())
+        return false;
+    auto& impl = Impl();
+    if (impl.localInfile >= 0)
+        return impl.localInfile == 1;
+    impl.localInfile = 0;
+    try {
+        impl.MyQuery("SELECT @@GLOBAL.local_infile");
+        MyResultPtr result{mysql_store_result(impl.my.get())};
+        MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+        impl.localInfile = row && row[0] && Trim(row[0]) == "1" ? 1 : 0;
+        if (impl.localInfile == 0)
+            LogInfo("The MySQL server " + Description() +
+                    " does not allow LOAD DATA LOCAL INFILE (local_infile is OFF): rows go as multi-row inserts.");
+    } catch (const std::exception& e) {
+        LogInfo("The MySQL server " + Description() + " does not say whether it allows LOAD DATA LOCAL INFILE (" +
+                e.what() + "): rows go as multi-row inserts.");
+    }
+    return impl.localInfile == 1;
 }
 
 bool TUniConnection::Connected() const

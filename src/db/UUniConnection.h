@@ -132,6 +132,10 @@ public:
     // Runs one statement (never several: no multi-statement calls) and answers the affected rows
     // (0 for statements without a count). Rows a statement returns are discarded.
     std::int64_t ExecSQL(const std::string& sql);
+    // MySQL: whether the server takes LOAD DATA LOCAL INFILE (its local_infile setting), asked once
+    // per connection; a server that refuses is logged once. False on PostgreSQL, while disconnected
+    // and when the server does not answer the question.
+    bool LocalInfileAllowed();
     // Server warnings of the last MySQL statement (mysql_warning_count); 0 on PostgreSQL.
     unsigned WarningCount() const;
 
@@ -177,7 +181,7 @@ private:
 };
 
 // A new connection with the settings and session options of that one, connected: a tool's session
-// of its own beside the shared one.
+// of its own beside the shared one, a second reader of a comparison.
 TUniConnection ConnectSibling(const TUniConnection& connection);
 
 }  // namespace corvantis

@@ -55,6 +55,8 @@ struct TUniConnection::TImpl {
     std::uint64_t generation = 0;
     TMyInfileState infile;
     TPgFetchAhead pgFetchAhead;
+    // MySQL: whether the server takes LOAD DATA LOCAL (-1 not asked yet on this connection).
+    int localInfile = -1;
 
     // Statement helpers raising EUniError with the server's message.
     PgResultPtr PgExec(const std::string& sql, int paramCount = 0, const char* const* values = nullptr,
@@ -85,8 +87,5 @@ void DrainMyResults(MYSQL* conn);
 // The affected-row count of a PostgreSQL command result (0 when it reports none).
 std::int64_t PgAffectedRows(const PGresult* result);
 
-// A copy of the connection's settings and session options, connected (the private connection of
-// a streaming MySQL query).
-TUniConnection ConnectSibling(const TUniConnection& connection);
 
 }  // namespace corvantis

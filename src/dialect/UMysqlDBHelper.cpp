@@ -206,4 +206,26 @@ bool TMysqlDBHelper::HasUniqueKey(TUniConnection& connection, const std::string&
     return !query.Eof() && query.Field(0).AsLargeInt() > 0;
 }
 
+std::vector<std::vector<std::string>> TMysqlDBHelper::UniqueKeys(TUniConnection& connection, const std::string& schema,
+                                                                 const std::string& table) const
+{
+    TUniQuery query(&connection);
+    query.SetSQL("SELECT INDEX_NAME, COLUMN_NAME FROM information_schema.STATISTICS "
+                 "WHERE TABLE_SCHEMA = COALESCE(NULLIF(:schema, ''), DATABASE()) AND TABLE_NAME = :table "
+                 "AND NON_UNIQUE = 0 ORDER BY INDEX_NAME <> 'PRIMARY', INDEX_NAME, SEQ_IN_INDEX");
+    query.ParamByName("schema").SetAsString(schema);
+    query.ParamByName("table").SetAsString(table);
+    query.Open();
+    std::vector<std::vector<std::string>> keys;
+    std::string current;
+    for (; !query.Eof(); query.Next()) {
+        const std::string index = query.AsString(0);
+        if (keys.empty() || index != current)
+            keys.emplace_back();
+        current = index;
+        keys.back().push_back(query.AsString(1));
+    }
+    return keys;
+}
+
 }  // namespace corvantis

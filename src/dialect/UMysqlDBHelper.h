@@ -38,6 +38,10 @@ public:
     bool IsTransactionalTable(TUniConnection& connection, const std::string& schema,
                               const std::string& table) const override;
     bool HasUniqueKey(TUniConnection& connection, const std::string& schema, const std::string& table) const override;
+
+    // The columns of every unique key of the table (PRIMARY first), in key order.
+    std::vector<std::vector<std::string>> UniqueKeys(TUniConnection& connection, const std::string& schema,
+                                                     const std::string& table) const;
 };
 
 }  // namespace corvantis

@@ -83,4 +83,32 @@ void TPostgresDBHelper::BindBoolean(TUniParam& param, bool value) const
     param.SetAsString(value ? "true" : "false");
 }
 
+std::vector<std::string> TPostgresDBHelper::RowKeyColumns(TUniConnection& connection, const std::string& schema,
+                                                          const std::string& table) const
+{
+    TUniQuery query(&connection);
+    query.SetSQL("with t as (select to_regclass(:name) as oid), "
+                 "k as (select i.indexrelid, i.indisprimary, i.indnkeyatts, a.attname, a.attnotnull, c.o "
+                 "  from pg_index i join t on i.indrelid = t.oid "
+                 "  cross join lateral unnest(i.indkey::int2[]) with ordinality c(n, o) "
+                 "  join pg_attribute a on a.attrelid = t.oid and a.attnum = c.n "
+                 "  where i.indisunique and i.indpred is null and i.indexprs is null and c.o <= i.indnkeyatts) "
+                 "select string_agg(attname, chr(1) order by o) from k "
+                 "group by indexrelid, indisprimary, indnkeyatts having bool_and(attnotnull) "
+                 "order by indisprimary desc, indnkeyatts, indexrelid limit 1");
+    query.ParamByName("name").SetAsString(FullTableName(schema, table));
+    query.Open();
+    std::vector<std::string> columns;
+    if (query.Eof())
+        return columns;
+    const std::string text = query.AsString(0);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\x01', start), text.size());
+        columns.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return columns;
+}
+
 }  // namespace corvantis

@@ -24,6 +24,11 @@ public:
     bool StatementErrorAbortsTransaction() const override { return true; }
     bool IsConnectionLost(const std::exception& error, const TUniConnection& connection) const override;
     bool IsTransactionRolledBack(const std::exception& error) const override;
+
+    // The columns of the table's primary key, else of its shortest unique key on plain NOT NULL
+    // columns (no expression, no predicate), in key order; empty when the table has neither.
+    std::vector<std::string> RowKeyColumns(TUniConnection& connection, const std::string& schema,
+                                           const std::string& table) const;
 };
 
 }  // namespace corvantis

@@ -4,6 +4,7 @@ target_sources(corvantis_core PRIVATE
   src/dialect/UDBFieldTypeMap.cpp src/dialect/UDBFieldTypeMap.h
   src/dialect/UDBHelper.cpp src/dialect/UDBHelper.h
   src/dialect/UDataFieldTypeMap.cpp src/dialect/UDataFieldTypeMap.h
+  src/dialect/UFingerprintSql.cpp src/dialect/UFingerprintSql.h
   src/dialect/UMysqlDBDictionary.cpp src/dialect/UMysqlDBDictionary.h
   src/dialect/UMysqlDBHelper.cpp src/dialect/UMysqlDBHelper.h
   src/dialect/UMysqlTableCreator.cpp src/dialect/UMysqlTableCreator.h

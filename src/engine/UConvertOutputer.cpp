@@ -38,9 +38,41 @@ void TLogConvertOutputer::HandleMessage() { OutputLine(Status()->Message); }
 
 void TLogConvertOutputer::HandleNotice() { OutputLine(Status()->NoticeText); }
 
+namespace {
+
+constexpr std::size_t kProgressItemLength = 40;
+
+// The item as the progress line names it: the source without its "From Table: " prefix.
+std::string ProgressItem(const std::string& sourceText)
+{
+    std::string item = sourceText;
+    for (const char* prefix : {"From Table: ", "From Query: "})
+        if (item.rfind(prefix, 0) == 0)
+            item.erase(0, std::string(prefix).size());
+    if (item.size() > kProgressItemLength)
+        item = item.substr(0, kProgressItemLength - 3) + "...";
+    return item;
+}
+
+}  // namespace
+
+void TLogConvertOutputer::HandleStart()
+{
+    if (m_progress)
+        m_progress->Start(ProgressItem(Status()->SourceText), Status()->Total, TConvertStatus::TickCount());
+}
+
+void TLogConvertOutputer::HandleProgress()
+{
+    if (m_progress)
+        m_progress->Progress(Status()->Converted, TConvertStatus::TickCount());
+}
+
 void TLogConvertOutputer::HandleEnd()
 {
     const TConvertStatus& status = *Status();
+    if (m_progress)
+        m_progress->End(status.Converted, TConvertStatus::TickCount());
     std::string line = std::to_string(status.Converted) + " records" + "    Elapsed: " + ElapsedTimeText(status.Elapsed());
     if (status.ErrorCount > 0)
         line += ".  " + std::to_string(status.ErrorCount) + " rows can not convert.";

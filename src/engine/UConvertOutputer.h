@@ -3,6 +3,7 @@
 
 #include "base/URttiUtil.h"
 #include "engine/UConvertStatus.h"
+#include "engine/UTerminalProgress.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,8 +56,15 @@ public:
     using TConvertOutputer::TConvertOutputer;
     void HandleError() override;
     void HandleMessage() override;
+    void HandleStart() override;
     void HandleEnd() override;
+    void HandleProgress() override;
     void HandleNotice() override;
+    // A run on a terminal also shows each item's progress line there (not owned; null for none).
+    void SetTerminalProgress(TTerminalProgress* progress) { m_progress = progress; }
+
+private:
+    TTerminalProgress* m_progress = nullptr;
 };
 
 // The result record of a multi-item run (the window's results grid implements it).

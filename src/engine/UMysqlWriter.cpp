@@ -3,13 +3,16 @@
 #include "base/UAppConfig.h"
 #include "base/ULog.h"
 #include "base/UStrUtils.h"
+#include "db/UUniConnection.h"
 #include "dialect/UDBHelper.h"
 #include "engine/UTableStruct.h"
 
 namespace corvantis {
 
-// Binary LOBs go one row at a time; inserting and replacing go as multi-row inserts (or through
-// the bulk loader when config.ini asks for it); updates and upserts go one row at a time.
+// Binary LOBs go one row at a time; updates and upserts go one row at a time. Inserting and
+// replacing go through the bulk loader when the server allows LOAD DATA LOCAL INFILE, and as
+// multi-row inserts when it does not or when the item has an error limit (the loader's larger
+// groups would be stopped later); [DBImport] MysqlWriteMode "loader" or "values_array" forces one.
 void TMysqlWriter::ChooseWriteMode()
 {
     const std::string mode = LowerCase(ImportMode());
@@ -17,7 +20,9 @@ void TMysqlWriter::ChooseWriteMode()
         SetWriteMode(kWriteModeOneByOne);
         return;
     }
-    if (!EqualsIgnoreCase(AppConfig().mysqlWriteMode, kWriteModeLoader)) {
+    const std::string configured = Trim(AppConfig().mysqlWriteMode);
+    const bool forced = EqualsIgnoreCase(configured, kWriteModeLoader);
+    if (!forced && (!configured.empty() || ErrorLimited() || !Connection() || !Connection()->LocalInfileAllowed())) {
         SetWriteMode(kWriteModeValuesArray);
         return;
     }

@@ -52,6 +52,7 @@ public:
     std::string ClassName() const override { return "TUniDBReader"; }
     // Binds the reader to the source connection (not owned) and its dialect helper.
     virtual void SetConnection(TUniConnection* connection);
+    TUniConnection* Connection() const { return m_connection; }   // non-owning
     void SetFetchRows(int rows) override;
     int FetchRows() const override { return m_fetchRows; }
 

@@ -25,6 +25,10 @@ public:
     TUniConnection* Connection() const;
     // Receives failures of rows already written and duplicate skips (see TWriteListener); not owned.
     void SetListener(TWriteListener* listener) { m_listener = listener; }
+    // The item stops after a number of row errors: the strategy chosen by default keeps the small
+    // groups of multi-row inserts, so that the stop comes as early as it always did.
+    void SetErrorLimited(bool value) { m_errorLimited = value; }
+    bool ErrorLimited() const { return m_errorLimited; }
 
     void BeforeWork() override;
     void AfterWork() override;
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<TUniQuery> m_query;
     std::int64_t m_rowCount = 0;
     std::string m_writeMode;
+    bool m_errorLimited = false;
     TWriteListener* m_listener = nullptr;   // non-owning
     std::int64_t m_rowsWritten = 0;
     std::int64_t m_rowsFailed = 0;

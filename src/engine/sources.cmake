@@ -29,6 +29,7 @@ target_sources(corvantis_core PRIVATE
   src/engine/USqlCreator.cpp src/engine/USqlCreator.h
   src/engine/USqlWriter.cpp src/engine/USqlWriter.h
   src/engine/UTableStruct.cpp src/engine/UTableStruct.h
+  src/engine/UTerminalProgress.cpp src/engine/UTerminalProgress.h
   src/engine/UUniDBReader.cpp src/engine/UUniDBReader.h
   src/engine/UUniDBWriter.cpp src/engine/UUniDBWriter.h
   src/engine/UValuesArrayExecutor.cpp src/engine/UValuesArrayExecutor.h

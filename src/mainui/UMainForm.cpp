@@ -2,11 +2,16 @@
 
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
+#include "app/ui/UBatchFileCreateDlg.h"
+#include "app/ui/USessionSaveDlg.h"
+#include "app/ui/USessionManager.h"
 #include "app/ui/UStartTaskDlg.h"
+#include "base/UAppFolders.h"
 #include "base/UErrors.h"
 #include "base/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/ui/UDBToDBLogonForm.h"
+#include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "mainui/UDBConvertFormManager.h"
 #include "mainui/UDBObjectView.h"
@@ -16,11 +21,15 @@
 #include "periphery/UMessageDlg.h"
 #include "periphery/UShellOpen.h"
 #include "periphery/UUiErrorHandler.h"
+#include "wizard/UConvertWizard.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -53,6 +62,10 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
     m_targetFacade.SetObjectFactory(&m_targetDB);
     m_dialogs = std::make_unique<TDialogFactory>(m_settings, m_sessions, DesktopLinks());
     m_logonForm = new TDBToDBLogonForm(m_sourceDB, m_targetDB, this);
+    // "Save && Make Batch File" of the save dialog: the batch-file dialog for the file just saved.
+    SessionManager().SetMakeBatchFileHook([this](QWidget* parent, const std::string& sessionFile) {
+        BatchFileCreator().ShowForSession(parent, QString::fromStdString(sessionFile));
+    });
     connect(m_logonForm, &QDialog::finished, this, [this] { AfterLogonDialog(); });
 
     CreateActions();
@@ -71,6 +84,7 @@ TMainForm::TMainForm(TDBConvertApp& app, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    SessionManager().SetMakeBatchFileHook({});
     if (m_worker)
         m_worker->wait();
 }
@@ -235,29 +249,41 @@ void TMainForm::SelectTask()
             [this](const QString& kind, const QString& file) { OpenSession(kind, file); });
 }
 
-// TODO(#15): the wizard of the kind, on a new convert type.
 void TMainForm::RunConversion(const QString& convertType)
 {
-    for (QAction* action : m_conversionActions) {
-        if (action->data().toString() == convertType) {
-            ShowNotAvailable(action->text());
-            return;
-        }
-    }
-    ShowNotAvailable(convertType);
+    RunGuarded(this, [&] { NewConvertWizard(convertType.toStdString(), this)->RunNew(); });
 }
 
-// TODO(#15): the wizard of the kind, on the session file (asked for when fileName is empty).
 void TMainForm::OpenSession(const QString& convertType, const QString& fileName)
 {
-    for (QAction* action : m_sessionActions) {
-        if (action->data().toString() == convertType) {
-            ShowNotAvailable(fileName.isEmpty() ? action->text() : action->text() + " " + fileName);
-            return;
+    RunGuarded(this, [&] {
+        QString path = fileName;
+        if (path.isEmpty()) {
+            const TSessionFileSetting setting = m_sessions.GetSessionFileSetting(convertType.toStdString());
+            const QString folder = QDir::cleanPath(QString::fromStdString(DocumentsFolder()) + "/Corvantis");
+            path = QFileDialog::getOpenFileName(this, "Open Session File", folder,
+                                                TSessionSaveDlg::QtFilter(setting.filter));
+            if (path.isEmpty())
+                return;
         }
-    }
-    ShowNotAvailable(convertType);
+        // The file tells its kind; the action only chose the filter.
+        TConvertWizard* wizard = NewConvertWizard(m_sessions.LoadConvertTypeOptions(path.toStdString()), this);
+        try {
+            wizard->RunOnSessionFile(path.toStdString());
+        } catch (...) {
+            delete wizard;
+            throw;
+        }
+    });
 }
+
+TLogonBatchFileCreator TMainForm::BatchFileCreator() const
+{
+    return TLogonBatchFileCreator(&m_sourceDB.GetLogon().GetLogonOption(), &m_targetDB.GetLogon().GetLogonOption(),
+                                  QCoreApplication::applicationFilePath());
+}
+
+void TMainForm::CreateBatchFile() { BatchFileCreator().Show(this); }
 
 void TMainForm::ShowNotAvailable(const QString& command)
 {

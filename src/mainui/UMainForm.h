@@ -28,6 +28,7 @@ class TDBConvertApp;
 class TConvertSessionObjectFactory;
 class TDBObjectFactory;
 class TDBToDBLogonForm;
+class TLogonBatchFileCreator;
 class TDBConvertFormManager;
 class TDBObjectView;
 class TSqlForm;
@@ -56,6 +57,10 @@ public:
     void SelectTask();
     void RunConversion(const QString& convertType);
     void OpenSession(const QString& convertType, const QString& fileName);
+    // "Create Batch File" with empty boxes, for the logon options of both sides.
+    void CreateBatchFile();
+    // The batch-file dialog's creator over the logon options of both sides.
+    TLogonBatchFileCreator BatchFileCreator() const;
     TDBObjectView& SourceObjectView() const { return *m_sourceView; }
     TDBObjectView& TargetObjectView() const { return *m_targetView; }
 

@@ -1,6 +1,7 @@
 // The main window's actions, menus, toolbar and panels, and what each command does.
 #include "mainui/UMainForm.h"
 
+#include "app/ui/UTaskListForm.h"
 #include "db/ui/UDBToDBLogonForm.h"
 #include "mainui/UDBObjectView.h"
 #include "mainui/UDialogFactory.h"
@@ -277,16 +278,13 @@ void TMainForm::ConnectActions()
         on(action->objectName().toLatin1().constData(), [this, action] { RunConversion(action->data().toString()); });
     for (QAction* action : m_sessionActions)
         on(action->objectName().toLatin1().constData(), [this, action] { OpenSession(action->data().toString(), {}); });
+    on("actCreateBatchFile", [this] { CreateBatchFile(); });
+    on("actScheduledTasks", [this] { ShowTaskList(this); });
     on("actSourceSqlQuery", [this] { OpenSqlQuery(TSide::Source); });
     on("actTargetSqlQuery", [this] { OpenSqlQuery(TSide::Target); });
     on("actOpenSourceSqlFile", [this] { OpenSqlFile(TSide::Source); });
     on("actOpenTargetSqlFile", [this] { OpenSqlFile(TSide::Target); });
     on("actDatabaseInformation", [this] { ShowDatabaseInformation(); });
-    // TODO(#18): batch files, scheduled tasks.
-    for (const char* name : {"actCreateBatchFile", "actScheduledTasks"}) {
-        QAction* action = Action(name);
-        on(name, [this, action] { ShowNotAvailable(action->text()); });
-    }
     ConnectHelpActions();
     ConnectWindowActions();
 }

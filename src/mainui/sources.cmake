@@ -1,4 +1,5 @@
 target_sources(corvantis_ui PRIVATE
+  src/mainui/UCreateTableDlg.cpp src/mainui/UCreateTableDlg.h
   src/mainui/UDBConvertFormManager.cpp src/mainui/UDBConvertFormManager.h
   src/mainui/UDBInfoDlg.cpp src/mainui/UDBInfoDlg.h
   src/mainui/UDBObjectView.cpp src/mainui/UDBObjectView.h
@@ -11,6 +12,7 @@ target_sources(corvantis_ui PRIVATE
   src/mainui/UMDIPager.cpp src/mainui/UMDIPager.h
   src/mainui/UPanDBGrid.cpp src/mainui/UPanDBGrid.h
   src/mainui/USqlForm.cpp src/mainui/USqlFormRun.cpp src/mainui/USqlForm.h
+  src/mainui/USqlMessageForm.cpp src/mainui/USqlMessageForm.h
   src/mainui/UTabRenameDlg.cpp src/mainui/UTabRenameDlg.h
   src/mainui/UUniQueryModel.cpp src/mainui/UUniQueryModelEdit.cpp src/mainui/UUniQueryModel.h
   src/mainui/UViewDataForm.cpp src/mainui/UViewDataForm.h

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kErrorsToAllowKey = "ErrorsToAllow";
 constexpr std::string_view kLogFileKey = "LogFile";
+constexpr std::string_view kVerifyAfterLoadKey = "VerifyAfterLoad";
 
 }  // namespace
 
@@ -18,6 +19,9 @@ void TConvertMiscOptions::SaveToFile(const std::string& fileName, const std::str
     TIniFile ini(fileName);
     ini.WriteInteger(section, kErrorsToAllowKey, m_errorsToAllow);
     ini.WriteString(section, kLogFileKey, m_logFile);
+    // A file that never asked for verification is saved with the bytes it had.
+    if (m_verifyAfterLoad || ini.ValueExists(section, kVerifyAfterLoadKey))
+        ini.WriteBool(section, kVerifyAfterLoadKey, m_verifyAfterLoad);
     ini.UpdateFile();
 }
 
@@ -26,12 +30,15 @@ void TConvertMiscOptions::LoadFromFile(const std::string& fileName, const std::s
     const TMyIniFile ini(AbsoluteModelPath(fileName));
     m_errorsToAllow = ini.ReadInteger(section, kErrorsToAllowKey, kStoredErrorsToAllowDefault);
     m_logFile = ini.ReadString(section, kLogFileKey, "");
+    // Files written before the key existed load as before: no verification.
+    m_verifyAfterLoad = ini.ReadBool(section, kVerifyAfterLoadKey, false);
 }
 
 bool TConvertMiscOptions::IsEqual(const TDataConvertModel& other) const
 {
     const auto& that = SameClass<TConvertMiscOptions>(other, "TConvertMiscOptions");
-    return m_errorsToAllow == that.m_errorsToAllow && m_logFile == that.m_logFile;
+    return m_errorsToAllow == that.m_errorsToAllow && m_logFile == that.m_logFile &&
+           m_verifyAfterLoad == that.m_verifyAfterLoad;
 }
 
 }  // namespace corvantis

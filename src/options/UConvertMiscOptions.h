@@ -1,4 +1,4 @@
-// The run's tolerance of failed rows and its log file.
+// The run's tolerance of failed rows, its log file, and whether each item's copy is verified after it.
 #pragma once
 
 #include "options/UDataConvertModel.h"
@@ -20,12 +20,16 @@ public:
 
     long long ErrorsToAllow() const { return m_errorsToAllow; }
     const std::string& LogFile() const { return m_logFile; }
+    // After each item the destination is compared with the source (counts, column fingerprints).
+    bool VerifyAfterLoad() const { return m_verifyAfterLoad; }
     void SetErrorsToAllow(long long value) { m_errorsToAllow = value; }
     void SetLogFile(std::string value) { m_logFile = std::move(value); }
+    void SetVerifyAfterLoad(bool value) { m_verifyAfterLoad = value; }
 
 private:
     long long m_errorsToAllow = kNewErrorsToAllow;
     std::string m_logFile;
+    bool m_verifyAfterLoad = false;
 };
 
 }  // namespace corvantis

@@ -33,6 +33,9 @@ public:
     virtual int GetItemCount() const;
     virtual void ConfigOne(int index) = 0;
     virtual void AfterConvertOne(int /*index*/) {}
+    // The linked sets (null before linking), for the item-map page.
+    TSourceSetOptions* SourceSetLink() const { return m_sourceSet; }
+    TDestSetOptions* DestSetLink() const { return m_destSet; }
 
     void SaveToFile(const std::string&, const std::string&) override {}
     void LoadFromFile(const std::string&, const std::string&) override {}

@@ -9,6 +9,9 @@ namespace corvantis {
 namespace {
 
 TProcessObjects g_objects;
+thread_local const TProcessObjects* t_objects = nullptr;
+
+const TProcessObjects& Current() { return t_objects ? *t_objects : g_objects; }
 
 template <class T>
 T& Published(T* object, const char* name)
@@ -20,20 +23,27 @@ T& Published(T* object, const char* name)
 
 }  // namespace
 
-TConvertSessionObjectFactory& SessionObjectFactory() { return Published(g_objects.sessionFactory, "SessionObjectFactory"); }
-TDBObjectFactory& SourceDBObjectFactory() { return Published(g_objects.sourceDB, "SourceDBObjectFactory"); }
-TDBObjectFactory& TargetDBObjectFactory() { return Published(g_objects.targetDB, "TargetDBObjectFactory"); }
+TConvertSessionObjectFactory& SessionObjectFactory() { return Published(Current().sessionFactory, "SessionObjectFactory"); }
+TDBObjectFactory& SourceDBObjectFactory() { return Published(Current().sourceDB, "SourceDBObjectFactory"); }
+TDBObjectFactory& TargetDBObjectFactory() { return Published(Current().targetDB, "TargetDBObjectFactory"); }
 TDBConvertObjectFactory& SourceConvertObjectFactory()
 {
-    return Published(g_objects.sourceConvert, "SourceConvertObjectFactory");
+    return Published(Current().sourceConvert, "SourceConvertObjectFactory");
 }
 TDBConvertObjectFactory& TargetConvertObjectFactory()
 {
-    return Published(g_objects.targetConvert, "TargetConvertObjectFactory");
+    return Published(Current().targetConvert, "TargetConvertObjectFactory");
 }
-bool HasSessionObjectFactory() { return g_objects.sessionFactory != nullptr; }
+bool HasSessionObjectFactory() { return Current().sessionFactory != nullptr; }
 
 void PublishProcessObjects(const TProcessObjects& objects) { g_objects = objects; }
-const TProcessObjects& PublishedProcessObjects() { return g_objects; }
+const TProcessObjects& PublishedProcessObjects() { return Current(); }
+
+TThreadProcessObjects::TThreadProcessObjects(const TProcessObjects& objects) : m_objects(objects), m_before(t_objects)
+{
+    t_objects = &m_objects;
+}
+
+TThreadProcessObjects::~TThreadProcessObjects() { t_objects = m_before; }
 
 }  // namespace corvantis

@@ -24,6 +24,22 @@ struct TProcessObjects {
     TDBConvertObjectFactory* targetConvert = nullptr;
 };
 void PublishProcessObjects(const TProcessObjects& objects);
+// The objects the calling thread sees: its own while a TThreadProcessObjects lives on it, else
+// those published for the process.
 const TProcessObjects& PublishedProcessObjects();
+
+// Gives the thread that creates it objects of its own (a worker that copies items with connections
+// of its own) until it goes; the process's objects stay as they are for every other thread.
+class TThreadProcessObjects {
+public:
+    explicit TThreadProcessObjects(const TProcessObjects& objects);
+    ~TThreadProcessObjects();
+    TThreadProcessObjects(const TThreadProcessObjects&) = delete;
+    TThreadProcessObjects& operator=(const TThreadProcessObjects&) = delete;
+
+private:
+    TProcessObjects m_objects;
+    const TProcessObjects* m_before;
+};
 
 }  // namespace corvantis

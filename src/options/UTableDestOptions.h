@@ -43,6 +43,9 @@ public:
     void SetSqlFileName(const std::string& name) { m_table.SaveToSqlFile = name; }
     const std::string& SqlFileEncoding() const { return m_table.SqlToSqlEncoding; }
     void SetSqlFileEncoding(const std::string& encoding) { m_table.SqlToSqlEncoding = encoding; }
+    // The two persisted parts, for the page that edits them.
+    TDestSchemaOptions& SchemaOptions() { return m_schema; }
+    TDestTableOptions& TableOptions() { return m_table; }
     TDBTableStruct& TableStruct() { return m_tableStruct; }
     const TDBTableStruct& TableStruct() const { return m_tableStruct; }
 

@@ -34,6 +34,7 @@ public:
     bool ShowViews() const { return m_schema.ShowViews; }
     void SetShowViews(bool value);
     TSourceSchemaOptions& SchemaOptions() { return m_schema; }
+    TSourceTableOptions& TableOptions() { return m_table; }
     std::string DBTypeName() const;
     // "schema"."table" quoted by the source dialect ("table" alone without a schema).
     std::string QualifiedTableName() const;

@@ -33,7 +33,7 @@ TEST(CmdLineParams, UsageNamesEveryParameterAndTheExitCodes)
                              "postgres_password=", "mysql_unicode=", "0  everything ran",
                              "1  an item was only partly converted", "2  an item failed",
                              "3  logon or the parameters failed", "CORVANTIS_POSTGRES_PASSWORD",
-                             "CORVANTIS_MYSQL_PASSWORD", "SIGTERM"})
+                             "CORVANTIS_MYSQL_PASSWORD", "SIGTERM", "parallel=N", "streams=K"})
         EXPECT_THAT(usage, HasSubstr(text));
 }
 
@@ -43,7 +43,7 @@ TEST(CmdLineParams, UnknownNamesAreRefusedWithTheClosestKnownName)
 {
     struct Case { std::vector<std::string> arguments; std::string expected; };
     const Case cases[] = {
-        {{"session=a.uld", "LOGFILE=x", "Mysql_Password=p", "port=1"}, ""},
+        {{"session=a.uld", "LOGFILE=x", "Mysql_Password=p", "port=1", "Parallel=2", "STREAMS=2"}, ""},
         {{"sesion=orders.uld"}, "unknown parameter \"sesion\" (did you mean \"session\"?)"},
         {{"session=a.uld", "postgress_server=h"}, "unknown parameter \"postgress_server\" (did you mean \"postgres_server\"?)"},
         {{"logfil=x"}, "unknown parameter \"logfil\" (did you mean \"logfile\"?)"},
@@ -51,6 +51,25 @@ TEST(CmdLineParams, UnknownNamesAreRefusedWithTheClosestKnownName)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TCmdLineParams(c.arguments).UnknownParameterText(), c.expected) << c.arguments.front();
+}
+
+// parallel= and streams= take a number the run can use; anything else stops the run before the
+// logon, as a misspelt name does.
+TEST(CmdLineParams, ParallelAndStreamsTakeANumberFromOneToSixteen)
+{
+    struct Case { std::string argument, summary; };
+    const Case cases[] = {
+        {"parallel=0", "parallel=0: give a number from 1 to 16."},
+        {"parallel=17", "parallel=17: give a number from 1 to 16."},
+        {"streams=two", "streams=two: give a number from 1 to 16."},
+        {"streams=2x", "streams=2x: give a number from 1 to 16."},
+        {"parallel=-1", "parallel=-1: give a number from 1 to 16."},
+    };
+    for (const auto& c : cases) {
+        TDBConvertCmdLineProcessor processor({"session=/nonexistent/a.uld", c.argument}, nullptr, nullptr, nullptr);
+        EXPECT_EQ(processor.Run(), TRunResult::LogonFailed) << c.argument;
+        EXPECT_EQ(processor.Summary(), c.summary);
+    }
 }
 
 }  // namespace

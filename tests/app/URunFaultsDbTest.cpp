@@ -229,8 +229,8 @@ protected:
     bool m_ready = false;
 };
 
-// The three ways rows reach MySQL: multi-row inserts (the default), the bulk loader, and one row
-// at a time in transactions of 50 (Upsert).
+// The three ways rows reach MySQL: multi-row inserts, the bulk loader (the default where the server
+// allows it), and one row at a time in transactions of 50 (Upsert).
 struct TModeCase {
     const char* name;
     const char* writeMode;   // [DBImport] MysqlWriteMode
@@ -238,8 +238,8 @@ struct TModeCase {
     const char* extra;
 };
 const TModeCase kModes[] = {
-    {"values_array", "", "1", ""},
-    {"loader", "loader", "1", ""},
+    {"values_array", "values_array", "1", ""},
+    {"loader", "", "1", ""},
     {"one_by_one", "", "3", "UpdateKey=id\r\n"},
 };
 constexpr int kRows = 8020;   // the last group holds 20 rows in every mode

@@ -55,6 +55,7 @@ TEST(SessionFileCheck, DamagedFilesAndBadValuesAreNamed)
         {"load.uld", table + "LoadRows=-3\r\n", "[Load] LoadRows=-3 is not a whole number of 0 or more"},
         {"errors.uld", table + "ErrorsToAllow=xyz\r\n", "[Load] ErrorsToAllow=xyz is not a whole number of 0 or more"},
         {"rowstype.uld", table + "LoadRowsType=Some\r\n", "[Load] LoadRowsType=Some is not All or Part"},
+        {"verify.uld", table + "VerifyAfterLoad=yes\r\n", "[Load] VerifyAfterLoad=yes is not 0 or 1"},
         {"kind.uld", "[Load]\r\nConvertType=Bogus\r\nSourceTable=a\r\nDestTable=b\r\n",
          "[Load] ConvertType=Bogus is not a kind of conversion this program runs"},
         {"other.uld", "[Load]\r\nConvertType=QueryToTable\r\nSql=select 1\r\nDestTable=b\r\n",

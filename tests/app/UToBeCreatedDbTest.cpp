@@ -36,6 +36,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kMysqlWriterClass = "UMysqlWriter.TMysqlWriter";
 
@@ -252,6 +253,7 @@ protected:
         m_executor = std::make_unique<TConvertSessionExecutor>();
         m_executor->SetSession(*session);
         m_executor->SetOutputer(outputer);
+        m_executor->SetVerifyAfterLoad(true);
         EXPECT_TRUE(m_executor->Execute());
         return ReadTextFileIfExists(file + ".log");
     }
@@ -302,6 +304,14 @@ TEST_F(ToBeCreatedDb, EveryStrategyCopiesEveryShapeExactly)
             EXPECT_EQ(Fingerprints(checks[i], false), expected[i]);
         }
         EXPECT_EQ(Scalar(My(), "select group_concat(id) from " + m_name + ".unrep"), "9");
+        // The run's own verification agrees: every table compared column by column is identical.
+        std::size_t identical = 0;
+        for (std::size_t at = log.find("columns identical"); at != std::string::npos; at = log.find("columns identical", at + 1))
+            ++identical;
+        EXPECT_EQ(identical, strategy.tables.size() - 1) << log;
+        EXPECT_THAT(log, HasSubstr("] Verified: 1 rows (count only: rows were rejected).\r\n"));
+        EXPECT_THAT(log, Not(HasSubstr("Verification failed")));
+        EXPECT_THAT(log, Not(HasSubstr("Not verified")));
         for (const TExpectedRowError& error : kRowErrors)
             EXPECT_THAT(log, HasSubstr(strategy.executor + ".SetValue " + error.column + "\r\n" + error.reason));
     }

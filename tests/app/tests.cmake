@@ -1,13 +1,19 @@
 target_sources(unit_tests PRIVATE
   app/UAppTest.cpp
+  app/UBatchOptionsTest.cpp
   app/UCmdLineProcessorTest.cpp
   app/UConvertSessionTest.cpp
   app/UConvertSessionFileTest.cpp
+  app/UCronTableTest.cpp
   app/UProgramSettingsTest.cpp
   app/USessionFileCheckTest.cpp
+  app/UTaskRunStatusTest.cpp
+  app/UTaskTriggerTest.cpp
 )
 target_sources(db_tests PRIVATE
   app/UConvertSessionExecutorDbTest.cpp
+  app/UCrontabDbTest.cpp
+  app/UParallelRunDbTest.cpp
   app/URunFaultsDbTest.cpp
   app/UToBeCreatedDbTest.cpp
 )
@@ -17,6 +23,7 @@ if(CORVANTIS_BUILD_UI)
     app/UAllTablesRunDbTest.cpp
     app/UHeadlessFaultsDbTest.cpp
     app/UHeadlessRunDbTest.cpp
+    app/ULoadVerifierDbTest.cpp
     app/USshRunDbTest.cpp
   )
 endif()

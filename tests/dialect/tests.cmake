@@ -7,5 +7,6 @@ target_sources(unit_tests PRIVATE
 )
 target_sources(db_tests PRIVATE
   dialect/UDBDictionaryDbTest.cpp
+  dialect/UFingerprintSqlDbTest.cpp
   dialect/UTableCreatorDbTest.cpp
 )

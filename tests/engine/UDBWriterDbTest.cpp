@@ -11,6 +11,8 @@
 #include "db/UUniTestFixture.h"
 #include "engine/UTableStruct.h"
 
+#include <cstdlib>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -379,11 +381,75 @@ TEST_F(TDBWriterDbTest, ReplaceDeletesWhenTheUserMayNotTruncate)
     writer.SetConnection(limited.get());
     writer.SetTableStruct(m_struct.get());
     Copy(*pg, SourceSelect(), writer);
-    EXPECT_EQ(writer.WriteMode(), kWriteModeValuesArray);
+    EXPECT_EQ(writer.WriteMode(), kWriteModeLoader);
     EXPECT_EQ(Scalar(*my, "select group_concat(id order by id) from dst"), "1,2,3");
     limited->Disconnect();
     for (const char* host : {"localhost", "127.0.0.1", "%"})
         my->ExecSQL("drop user '" + user + "'@'" + host + "'");
+}
+
+// Sets the server's local_infile as the owner of the test servers' data folder (the test account
+// may not change global settings); false when that logon is not at hand.
+bool SetServerLocalInfile(bool on)
+{
+    const char* dir = std::getenv("CORVANTIS_SERVERS_DIR");
+    if (!dir || !*dir)
+        return false;
+    const std::string command = "mariadb --no-defaults --socket='" + std::string(dir) + "/my.sock' -u\"$(id -un)\" " +
+                                "-e 'set global local_infile=" + (on ? "1" : "0") + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Appending and replacing take the bulk loader when the server allows LOAD DATA LOCAL INFILE,
+// multi-row inserts when it does not (asked once per connection, never an error) or when the item
+// has an error limit; config.ini's MysqlWriteMode forces either.
+TEST_F(TDBWriterDbTest, LoaderByDefaultWhereTheServerAllowsLocalInfile)
+{
+    if (!SetServerLocalInfile(true))
+        GTEST_SKIP() << "needs the socket logon of scripts/servers.sh (CORVANTIS_SERVERS_DIR)";
+    CreateTables({kMixedColumns[0], kMixedColumns[4]}, "select g, 'v' || g from generate_series(1, %ROWS%) g", 2500);
+    struct TCase {
+        bool serverAllows;
+        std::string configMode;
+        bool errorLimited;
+        std::string expected;
+    };
+    const TCase cases[] = {
+        {true, "", false, kWriteModeLoader},
+        {true, kWriteModeValuesArray, false, kWriteModeValuesArray},
+        {true, "", true, kWriteModeValuesArray},
+        {true, kWriteModeLoader, true, kWriteModeLoader},
+        {false, "", false, kWriteModeValuesArray},
+        {false, kWriteModeValuesArray, false, kWriteModeValuesArray},
+    };
+    const TAppConfig saved = AppConfig();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.serverAllows ? "ON " : "OFF ") + c.configMode + (c.errorLimited ? " limited" : ""));
+        TAppConfig config = saved;
+        config.mysqlWriteMode = c.configMode;
+        SetAppConfig(config);
+        my->ExecSQL("truncate table dst");
+        auto target = test::NewUniConnection("MySQL", *test::MysqlServer(), Schema());
+        target->Connect();
+        // The setting is held for as short as the question takes: other tests share the server.
+        ASSERT_TRUE(SetServerLocalInfile(c.serverAllows));
+        const bool allowed = target->LocalInfileAllowed();
+        ASSERT_TRUE(SetServerLocalInfile(true));
+        EXPECT_EQ(allowed, c.serverAllows);
+        EXPECT_EQ(target->LocalInfileAllowed(), c.serverAllows);   // asked once per connection
+        TMysqlWriter writer;
+        m_struct->ImportMode = "Replace";
+        writer.SetConnection(target.get());
+        writer.SetTableStruct(m_struct.get());
+        writer.SetListener(&listener);
+        writer.SetErrorLimited(c.errorLimited);
+        const TCopyResult result = Copy(*pg, SourceSelect(), writer);
+        EXPECT_EQ(writer.WriteMode(), c.expected);
+        EXPECT_TRUE(result.rowErrors.empty());
+        EXPECT_EQ(Scalar(*my, "select count(*) from dst"), "2500");
+    }
+    SetAppConfig(saved);
+    EXPECT_TRUE(listener.failures.empty());
 }
 
 TEST_F(TDBWriterDbTest, UpdateAndUpsertAreKeyedOnTheUpdateKey)

@@ -8,6 +8,7 @@ target_sources(unit_tests PRIVATE
   engine/UGridDataConverterTest.cpp
   engine/UNumberFormatParserTest.cpp
   engine/USqlCreatorTest.cpp
+  engine/UTerminalProgressTest.cpp
 )
 target_sources(db_tests PRIVATE
   engine/UDBWriterDbTest.cpp

@@ -70,6 +70,33 @@ TEST(ConvertMiscOptions, FreshObjectsAndMissingKeysHaveTheirOwnDefaults)
     }
 }
 
+TEST(ConvertMiscOptions, VerifyAfterLoadIsStoredOnceAskedForAndOldFilesKeepTheirBytes)
+{
+    TTempDir dir;
+    const std::string path = dir.File("a.uld");
+    const std::string old = "[Load]\r\nErrorsToAllow=3\r\nLogFile=\r\n";
+    WriteFileAtomically(path, old);
+    TConvertMiscOptions misc;
+    misc.LoadFromFile(path, "Load");
+    EXPECT_FALSE(misc.VerifyAfterLoad());
+    misc.SaveToFile(path, "Load");
+    EXPECT_EQ(ReadFileBytes(path), old);
+
+    misc.SetVerifyAfterLoad(true);
+    misc.SaveToFile(path, "Load");
+    EXPECT_EQ(ReadFileBytes(path), old + "VerifyAfterLoad=1\r\n");
+    TConvertMiscOptions loaded;
+    loaded.LoadFromFile(path, "Load");
+    EXPECT_TRUE(loaded.VerifyAfterLoad());
+    EXPECT_TRUE(loaded.IsEqual(misc));
+
+    // Switched off again, the key stays with its new value.
+    loaded.SetVerifyAfterLoad(false);
+    EXPECT_FALSE(loaded.IsEqual(misc));
+    loaded.SaveToFile(path, "Load");
+    EXPECT_EQ(ReadFileBytes(path), old + "VerifyAfterLoad=0\r\n");
+}
+
 TEST(ConvertMiscOptions, OnlyPartInAnyCaseLimitsRows)
 {
     const std::pair<std::string_view, bool> cases[] = {{"Part", true}, {"PART", true}, {"part", true},

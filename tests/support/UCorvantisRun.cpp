@@ -4,8 +4,10 @@
 #include "support/UTempDir.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -63,7 +65,49 @@ private:
     posix_spawn_file_actions_t m_actions;
 };
 
+int WaitFor(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
+
+TCorvantisRun RunCorvantisOnTerminal(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    std::vector<std::string> argumentTexts = {CORVANTIS_EXE};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environmentTexts = Environment(environment);
+    auto argv = Pointers(argumentTexts);
+    auto envp = Pointers(environmentTexts);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        throw std::runtime_error("cannot open a pseudo-terminal: error " + std::to_string(errno));
+    if (pid == 0) {
+        execve(CORVANTIS_EXE, argv.data(), envp.data());
+        _exit(127);
+    }
+    // The terminal reads as ended (EIO) once the program and its children have closed it.
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t length = read(terminal, buffer, sizeof buffer);
+        if (length > 0)
+            shown.append(buffer, static_cast<std::size_t>(length));
+        else if (length < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    close(terminal);
+    TCorvantisRun run;
+    run.exitCode = WaitFor(pid);
+    run.err = shown;
+    return run;
+}
 
 TCorvantisRun RunCorvantis(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
@@ -80,11 +124,8 @@ TCorvantisRun RunCorvantis(const std::vector<std::string>& arguments, const std:
     pid_t pid = 0;
     if (const int error = posix_spawn(&pid, CORVANTIS_EXE, actions.Get(), nullptr, argv.data(), envp.data()))
         throw std::runtime_error(std::string("cannot start ") + CORVANTIS_EXE + ": error " + std::to_string(error));
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
     TCorvantisRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = WaitFor(pid);
     run.out = ReadTextFileIfExists(out);
     run.err = ReadTextFileIfExists(err);
     return run;

@@ -17,4 +17,9 @@ struct TCorvantisRun {
 TCorvantisRun RunCorvantis(const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment = {});
 
+// The same on a pseudo-terminal, as a person at a terminal would start it: `err` holds everything
+// the terminal showed (standard output and error together, line ends as CR LF).
+TCorvantisRun RunCorvantisOnTerminal(const std::vector<std::string>& arguments,
+                                     const std::vector<std::string>& environment = {});
+
 }  // namespace corvantis::test

@@ -2,13 +2,17 @@
 // states and the caption before and after logon and logoff, and errors of a window action.
 #include "app/UApp.h"
 #include "app/UProgramSettings.h"
+#include "app/ui/UBatchFileCreateDlg.h"
+#include "app/ui/UTaskListForm.h"
 #include "base/USettingsStore.h"
 #include "db/ui/UDBToDBLogonForm.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
+#include "mainui/UDBObjectView.h"
 #include "mainui/UGuiRunner.h"
 #include "mainui/UMDIPager.h"
 #include "mainui/UMainForm.h"
+#include "support/UCronTestUser.h"
 #include "ui/UUiTestSupport.h"
 #include "ui/UUiTests.h"
 
@@ -16,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -214,13 +220,52 @@ private slots:
 
     void aCommandOfALaterBuildSaysSo()
     {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TMainForm& main = ShowMainForm();
+        LogOnMainForm(main, *UiServers());
+        main.SourceObjectView().PopupAction("actCreateTable")->trigger();
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
+                 QString("\"Create Table\" is not available in this build."));
+        QVERIFY(main.isVisible());
+        DBConvertApp().SourceDBFactory()->GetLogon().Disconnect();
+        DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
+    }
+
+    // "Create Batch File" opens the dialog with empty boxes over the logon options of both sides.
+    void createBatchFileOpensTheDialog()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TMainForm& main = ShowMainForm();
+        LogOnMainForm(main, *UiServers());
+        QVERIFY(main.Action("actCreateBatchFile")->isEnabled());
+        main.Action("actCreateBatchFile")->trigger();
+        auto* dialog = main.findChild<TLogonBatchFileCreateDlg*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QString("Create Batch File"));
+        QCOMPARE(Control<QLabel>(*dialog, "lblSourceType")->text(), QString("PostgreSQL (Source DB)"));
+        QCOMPARE(Control<QLabel>(*dialog, "lblTargetType")->text(), QString("Mysql (Target DB)"));
+        QVERIFY(Control<QLineEdit>(*dialog, "edSessionFile")->text().isEmpty());
+        dialog->reject();
+        DBConvertApp().SourceDBFactory()->GetLogon().Disconnect();
+        DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
+    }
+
+    // "Scheduled Tasks" opens the task list (here over the test account's crontab).
+    void scheduledTasksOpensTheTaskList()
+    {
+        CORVANTIS_UI_REQUIRE_CRONTAB();
+        SetUserCrontab(*TestCrontab());
         TMainForm& main = ShowMainForm();
         QTRY_VERIFY(main.LogonForm().isVisible());
         main.LogonForm().reject();
         main.Action("actScheduledTasks")->trigger();
-        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
-                 QString("\"Scheduled Tasks\" is not available in this build."));
-        QVERIFY(main.isVisible());
+        auto* list = main.findChild<TTaskListForm*>();
+        SetUserCrontab(std::nullopt);
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->windowTitle(), QString("Task Scheduler"));
+        list->close();
     }
 };
 

@@ -169,7 +169,7 @@ void TShellScenes::MainWindow()
         Save(*about, "TAboutBox");
         about->close();
     }
-    main.Action("actTableToTable")->trigger();
+    main.Action("actDatabaseInformation")->trigger();
     SaveMessageBox("MessageDlg", "MessageBox-not-available");
 
     main.Action("actLogoff")->trigger();

@@ -1,0 +1,396 @@
+// The four conversion wizards against the test servers, with the Chinook sample in PostgreSQL:
+// each kind is driven as a user does, saved through the save dialog, compared key by key with a
+// session file written by hand, and run headless to its rows in MariaDB; a saved session opens at
+// its summary with every page filled; the source and destination pages' rules and messages.
+#include "app/UConvertSession.h"
+#include "app/UMruList.h"
+#include "app/ui/USessionManager.h"
+#include "mainui/UMainForm.h"
+#include "ui/UUiTests.h"
+#include "ui/UWizardTestSupport.h"
+#include "wizard/UConvertSessionViewConfiguration.h"
+#include "wizard/UConvertWizard.h"
+#include "wizard/UOutputDlg.h"
+#include "wizard/USummaryDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <map>
+#include <memory>
+
+namespace corvantis::test {
+
+namespace {
+
+using TKeys = std::map<QString, QString>;
+
+TKeys KeyMap(const QStringList& lines)
+{
+    TKeys keys;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        keys[line.left(eq)] = line.mid(eq + 1);
+    }
+    return keys;
+}
+
+// The hand-written [Load] section of a kind, with the test's own schema put in for "%1".
+TKeys Expected(const QStringList& lines, const QString& schema)
+{
+    QStringList filled;
+    for (const QString& line : lines)
+        filled << QString(line).replace("%1", schema);
+    return KeyMap(filled);
+}
+
+void CompareKeys(const TKeys& actual, const TKeys& expected)
+{
+    for (const auto& [key, value] : expected) {
+        QVERIFY2(actual.count(key), qPrintable("missing key " + key));
+        QVERIFY2(actual.at(key) == value, qPrintable(key + ": " + actual.at(key) + " instead of " + value));
+    }
+    for (const auto& [key, value] : actual)
+        QVERIFY2(expected.count(key), qPrintable("unexpected key " + key + "=" + value));
+}
+
+QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
+
+QString StepName(TConvertWizard& wizard) { return wizard.Host().windowTitle(); }
+
+}  // namespace
+
+class TWizardTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TUiTestHome> m_home;
+    std::unique_ptr<TChinookDatabases> m_db;
+    std::unique_ptr<TLoggedOnMain> m_main;
+
+    TConvertWizard& Open(const char* action)
+    {
+        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+        return *TriggerWizard(m_main->Main(), action);
+    }
+
+    // The destination page of a one-table kind, filled: schema, table, load type and key.
+    void FillDestPage(TConvertWizard& wizard, const QString& table, const QString& loadType, const QString& key)
+    {
+        QCOMPARE(StepName(wizard), QString("Target"));
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestTable"), table);
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbLoadType"), loadType);
+        if (!key.isEmpty())
+            ChooseItem(Control<QComboBox>(Page(wizard), "cbbUpdateKey"), key);
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(StepName(wizard), QString("Summary"));
+    }
+
+    // From the summary: Next to the convert page, then Save Session through the dialog.
+    void SaveFromSummary(TConvertWizard& wizard, const QString& name, QString& saved, const char* button = "btnOK")
+    {
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(StepName(wizard), QString("Convert"));
+        auto* stop = Control<QPushButton>(Page(wizard), "btnStop");
+        WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
+        saved = SaveSessionThroughDialog(wizard, name, button);
+    }
+
+    // A Table To Table session file in the test's home, with both schemas the test's own.
+    QString WriteTableSession(const QString& name, const QString& keys)
+    {
+        const QString file = m_home->Path() + "/" + name;
+        QFile text(file);
+        if (!text.open(QIODevice::WriteOnly))
+            return {};
+        text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
+                    m_db->QName() + "\r\nDestSchema=" + m_db->QName() + "\r\n" + keys)
+                       .toUtf8());
+        return file;
+    }
+
+    void VerifySavedAndRun(const QString& saved, const TKeys& expected, const std::string& table, long long rows)
+    {
+        QVERIFY2(QFile::exists(saved), qPrintable(saved));
+        QVERIFY(QFile::exists(saved + ".bak"));
+        CompareKeys(KeyMap(SessionKeys(saved)), expected);
+        QCOMPARE(RunSessionHeadless(saved, *UiServers()), 0);
+        QCOMPARE(m_db->TargetCount(table), rows);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        m_db = std::make_unique<TChinookDatabases>();
+        m_db->ExecSource("create view track_view as select track_id, name from track");
+        for (const char* year : {"2021", "2022"}) {
+            m_db->ExecSource(std::string("create table invoice_") + year +
+                             " as select * from invoice where extract(year from invoice_date) = " + year);
+        }
+    }
+
+    void cleanupTestCase() { m_db.reset(); }
+
+    void init() { m_home = std::make_unique<TUiTestHome>(); }
+
+    void cleanup()
+    {
+        m_main.reset();
+        m_home.reset();
+    }
+
+    void aTableToTableSessionIsSavedAndRunsHeadless()
+    {
+        TConvertWizard& wizard = Open("actTableToTable");
+        QCOMPARE(StepName(wizard), QString("Source"));
+        auto* steps = Control<QListWidget>(Page(wizard), "wimg1");
+        QCOMPARE(steps->count(), 4);
+        QCOMPARE(steps->currentRow(), 0);
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceTable"), "track");
+        auto* grid = Control<QTableWidget>(Page(wizard), "grdData");
+        QCOMPARE(grid->item(0, 1)->text(), QString("track_id"));
+        QCOMPARE(grid->rowCount(), 11);
+        ClickPage(wizard, "btnNext");
+
+        // Upsert shows the update key and refuses Next without one.
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestTable"), "track_copy");
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbLoadType"), "Upsert");
+        QVERIFY(!Control<QComboBox>(Page(wizard), "cbbUpdateKey")->isHidden());
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("select update key"));
+        QCOMPARE(StepName(wizard), QString("Target"));
+        FillDestPage(wizard, "track_copy", "Upsert", "track_id");
+        QCOMPARE(Control<QPlainTextEdit>(Page(wizard), "memSummary")->toPlainText(),
+                 "From : DB: corvantis, Table: " + m_db->QName() + ".track\nTo : DB: corvantis, Table: " +
+                     m_db->QName() + ".track_copy");
+
+        QString saved;
+        SaveFromSummary(wizard, "track copy", saved);
+        QCOMPARE(saved, m_home->Path() + "/documents/Corvantis/track_copy.uld");
+        TSettingsStore store;
+        QCOMPARE(TMruList(store, "Software\\Quorvane\\Corvantis\\TableSessions").Items().front(), saved.toStdString());
+        VerifySavedAndRun(saved,
+                          Expected({"ConvertType=TableToTable", "SourceType=Table", "DestType=Table", "SourceStoreType=",
+                                    "Columns=", "SelectedColumnNames=", "MapColumns=0", "SourceSchema=%1",
+                                    "ShowViews=0", "SourceTable=track", "DestSchema=%1", "DestTable=track_copy",
+                                    "LoadType=3", "UpdateKey=track_id", "SaveToSqlFile=", "SqlToSqlEncoding=",
+                                    "DestFields=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
+                                    "ErrorsToAllow=0", "LogFile="},
+                                   m_db->QName()),
+                          "track_copy", 3503);
+    }
+
+    void aQueryToTableSessionIsSavedAndRunsHeadless()
+    {
+        TConvertWizard& wizard = Open("actQueryToTable");
+        QCOMPARE(StepName(wizard), QString("Source"));
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("Please input query."));
+        const QString sql = "select genre_id, name from " + m_db->QName() + ".genre where genre_id <= 10";
+        auto* editor = Control<QsciScintilla>(Page(wizard), "edtSql");
+        editor->setFocus();
+        QTest::keyClicks(editor, sql);
+        Click(Control<QPushButton>(Page(wizard), "btnGetFields"));
+        auto* grid = Control<QTableWidget>(Page(wizard), "grdData");
+        QCOMPARE(grid->item(0, 2)->text(), QString("name"));
+        QCOMPARE(grid->rowCount(), 11);
+        ClickPage(wizard, "btnNext");
+        FillDestPage(wizard, "genre", "Append", {});
+
+        QString saved;
+        SaveFromSummary(wizard, m_home->Path() + "/genre query", saved);
+        QCOMPARE(saved, m_home->Path() + "/genre query.ulq");
+        VerifySavedAndRun(saved,
+                          Expected({"ConvertType=QueryToTable", "SourceType=Query", "DestType=Table", "SourceStoreType=",
+                                    "Columns=", "SelectedColumnNames=", "MapColumns=0", "Sql=" + sql,
+                                    "DestSchema=%1", "DestTable=genre", "LoadType=0", "SaveToSqlFile=",
+                                    "SqlToSqlEncoding=", "DestFields=", "LoadRowsType=All", "LoadRows=0",
+                                    "SkipRows=0", "ErrorsToAllow=0", "LogFile="},
+                                   m_db->QName()),
+                          "genre", 10);
+        m_db->ExecTarget("delete from genre");
+    }
+
+    void similarTablesGoIntoOneTable()
+    {
+        TConvertWizard& wizard = Open("actSimilarTablesTo1Table");
+        QCOMPARE(StepName(wizard), QString("Open Source"));
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
+        auto* tables = Control<QTableWidget>(Page(wizard), "grdTableList");
+        // Another schema lists its tables, every row checked.
+        QCOMPARE(tables->rowCount(), 13);
+        for (int r = 0; r < tables->rowCount(); ++r)
+            QCOMPARE(tables->item(r, 0)->checkState(), Qt::Checked);
+        Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("Please select items."));
+        ClickRowCheck(tables, "invoice_2021");
+        ClickRowCheck(tables, "invoice_2022");
+        ClickPage(wizard, "btnNext");
+        // The first item proposes its own name, which the destination does not have.
+        QCOMPARE(Control<QComboBox>(Page(wizard), "cbbDestTable")->currentText(), QString());
+        FillDestPage(wizard, "invoice_archive", "Append", {});
+
+        // "Save && Make Batch File" saves, then opens the batch-file dialog on the saved file.
+        QString saved;
+        SaveFromSummary(wizard, "archive", saved, "btnSaveAndMakeBatch");
+        QWidget* batch = nullptr;
+        QTRY_VERIFY((batch = QApplication::activeModalWidget()) && batch->objectName() == "LogonBatchFileCreateDlg");
+        QCOMPARE(Control<QLineEdit>(*batch, "edSessionFile")->text(), saved);
+        Click(Control<QPushButton>(*batch, "btnCancel"));
+        VerifySavedAndRun(saved,
+                          Expected({"ConvertType=TableSetToTable", "SourceType=TableSet", "DestType=Table",
+                                    "SourceStoreType=", "SourceSchema=%1", "ShowViews=0",
+                                    "SelectedItems=invoice_2021,invoice_2022", "Columns=", "SelectedColumnNames=",
+                                    "MapColumns=0", "SourceTable=invoice_2021", "DestSchema=%1",
+                                    "DestTable=invoice_archive", "LoadType=0", "SaveToSqlFile=", "SqlToSqlEncoding=",
+                                    "DestFields=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
+                                    "ErrorsToAllow=0", "LogFile="},
+                                   m_db->QName()),
+                          "invoice_archive", m_db->SourceCount("invoice_2021") + m_db->SourceCount("invoice_2022"));
+    }
+
+    void tablesGoIntoTablesOfTheirOwn()
+    {
+        TConvertWizard& wizard = Open("actTablesToTables");
+        QCOMPARE(Control<QListWidget>(Page(wizard), "wimg1")->count(), 5);
+        QCOMPARE(Control<QPushButton>(wizard.ConvertPage(), "btnView")->text(), QString("View Last"));
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
+        auto* tables = Control<QTableWidget>(Page(wizard), "grdTableList");
+        Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
+        for (const char* name : {"artist", "album", "genre"})
+            ClickRowCheck(tables, name);
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(StepName(wizard), QString("Target"));
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
+        QVERIFY(!Control<QTableWidget>(Page(wizard), "grdTableList")->findItems("keyed", Qt::MatchExactly).isEmpty());
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(StepName(wizard), QString("Map"));
+        auto* map = Control<QTableWidget>(Page(wizard), "grdTables");
+        QCOMPARE(map->rowCount(), 3);
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(StepName(wizard), QString("Summary"));
+
+        QString saved;
+        SaveFromSummary(wizard, "three tables", saved);
+        VerifySavedAndRun(saved,
+                          Expected({"ConvertType=TableSetToTableSet", "SourceType=TableSet", "DestType=TableSet",
+                                    "SourceStoreType=", "SourceSchema=%1", "ShowViews=0",
+                                    "SelectedItems=album,artist,genre", "Columns=", "SelectedColumnNames=",
+                                    "MapColumns=0", "SourceTable=album", "DestSchema=%1", "LoadType=Replace",
+                                    "TableMaps=-1;album;To Be Created|-1;artist;To Be Created|-1;genre;genre",
+                                    "FieldsMaps=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
+                                    "ErrorsToAllow=0", "LogFile="},
+                                   m_db->QName()),
+                          "genre", 25);
+        QCOMPARE(m_db->TargetCount("artist"), 275LL);
+        QCOMPARE(m_db->TargetCount("album"), 347LL);
+    }
+
+    void aSavedSessionOpensAtItsSummaryWithEveryPageFilled()
+    {
+        // A session written by hand, as a user's earlier save would be.
+        const QString file = WriteTableSession("keyed.uld", "ShowViews=0\r\nSourceTable=genre\r\nDestTable=keyed\r\n"
+                                                            "LoadType=2\r\nUpdateKey=code\r\nLoadRowsType=All\r\n"
+                                                            "ErrorsToAllow=0\r\n");
+        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+        m_main->Main().OpenSession("TableToTable", file);
+        TConvertWizard* wizard = OpenWizard();
+        QVERIFY(wizard);
+        QCOMPARE(StepName(*wizard), QString("Summary"));
+        QVERIFY(Control<QPlainTextEdit>(Page(*wizard), "memSummary")->toPlainText().contains(".keyed"));
+        // Nothing fired while the pages were filled: the session still equals its file.
+        wizard->Configuration().SaveAll();
+        QVERIFY(TSessionManager::SameAsFile(wizard->Session()));
+
+        ClickPage(*wizard, "btnBack");
+        QCOMPARE(StepName(*wizard), QString("Target"));
+        QCOMPARE(Control<QComboBox>(Page(*wizard), "cbbDestSchema")->currentText(), m_db->QName());
+        QCOMPARE(Control<QComboBox>(Page(*wizard), "cbbDestTable")->currentText(), QString("keyed"));
+        QCOMPARE(Control<QComboBox>(Page(*wizard), "cbbLoadType")->currentText(), QString("Update"));
+        QCOMPARE(Control<QComboBox>(Page(*wizard), "cbbUpdateKey")->currentText(), QString("code"));
+        QVERIFY(!Control<QComboBox>(Page(*wizard), "cbbUpdateKey")->isHidden());
+        ClickPage(*wizard, "btnBack");
+        QCOMPARE(StepName(*wizard), QString("Source"));
+        QCOMPARE(Control<QComboBox>(Page(*wizard), "cbbSourceSchema")->currentText(), m_db->QName());
+        QCOMPARE(Control<QComboBox>(Page(*wizard), "cbbSourceTable")->currentText(), QString("genre"));
+
+        // Cancel on any page closes the whole wizard.
+        QPointer<TConvertWizard> alive(wizard);
+        ClickPage(*wizard, "btnCancel");
+        QTRY_VERIFY(!alive);
+        QVERIFY(!OpenWizard());
+    }
+
+    void aStoredSourceThatIsGoneIsReportedWhenTheSessionOpens()
+    {
+        const QString file =
+            WriteTableSession("gone.uld", "SourceTable=no_such_table\r\nDestTable=genre\r\nLoadType=0\r\n");
+        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+        m_main->Main().OpenSession("TableToTable", file);
+        const QString message = AnswerMessageBox(WaitForMessageBox());
+        QVERIFY2(message.contains("no_such_table"), qPrintable(message));
+    }
+
+    void theSourceAndDestinationPagesFollowTheUsersChoices()
+    {
+        TConvertWizard& wizard = Open("actTableToTable");
+        auto* table = Control<QComboBox>(Page(wizard), "cbbSourceTable");
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
+        ChooseItem(table, "genre");
+        // Show Views adds the views after the tables; unticking removes them and keeps a table.
+        const QStringList tablesOnly = Items(table);
+        QVERIFY(!tablesOnly.contains("track_view"));
+        SetChecked(Control<QCheckBox>(Page(wizard), "chkShowViews"), true);
+        QCOMPARE(Items(table), tablesOnly + QStringList{"track_view"});
+        SetChecked(Control<QCheckBox>(Page(wizard), "chkShowViews"), false);
+        QCOMPARE(Items(table), tablesOnly);
+        QCOMPARE(table->currentText(), QString("genre"));
+        ClickPage(wizard, "btnNext");
+
+        // The source table proposes the destination table of its name, or none.
+        auto* dest = Control<QComboBox>(Page(wizard), "cbbDestTable");
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
+        ClickPage(wizard, "btnBack");
+        ChooseItem(table, "customer");
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(dest->currentText(), QString());
+        ClickPage(wizard, "btnBack");
+        ChooseItem(table, "genre");
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(dest->currentText(), QString("genre"));
+
+        // The update key lists the one-column unique keys first, in index order, then the rest.
+        ChooseItem(dest, "keyed");
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbLoadType"), "Update");
+        QCOMPARE(Items(Control<QComboBox>(Page(wizard), "cbbUpdateKey")), QStringList({"id", "code", "note", "amount"}));
+        // Append and Replace hide the key and pass without one.
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbLoadType"), "Replace");
+        QVERIFY(Control<QComboBox>(Page(wizard), "cbbUpdateKey")->isHidden());
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(StepName(wizard), QString("Summary"));
+        ClickPage(wizard, "btnBack");
+        QCOMPARE(StepName(wizard), QString("Target"));
+    }
+};
+
+CORVANTIS_UI_TEST(TWizardTest);
+
+}  // namespace corvantis::test
+
+#include "UWizardTest.moc"
