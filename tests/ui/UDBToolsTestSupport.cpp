@@ -172,6 +172,11 @@ TSqlForm& OpenSqlWindow(TMainForm& main, bool target)
 void StartRunInSqlWindow(TSqlForm& form, const QString& text)
 {
     QsciScintilla& editor = form.Editor();
+    // Shortcuts reach the focused control of the active window only.
+    QWidget* window = form.window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        throw std::runtime_error("the main window does not become active");
     editor.setFocus();
     editor.selectAll();
     if (text.size() <= 200 && !text.contains('\n')) {
@@ -195,7 +200,12 @@ void RunInSqlWindow(TSqlForm& form, const QString& text)
 {
     QSignalSpy finished(&form, &TSqlForm::finished);
     StartRunInSqlWindow(form, text);
-    WaitUntil([&] { return finished.count() > 0; }, "the SQL window's run", 30000);
+    try {
+        WaitUntil([&] { return finished.count() > 0; }, "the SQL window's run", 30000);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(e.what()) + " (running: " + (form.IsRunning() ? "yes" : "no") +
+                                 ", information: " + form.InfoText().toStdString() + ")");
+    }
 }
 
 }  // namespace corvantis::test

@@ -13,6 +13,7 @@ target_sources(ui_tests PRIVATE
   ui/ULogonFormTest.cpp
   ui/UMainFormTest.cpp
   ui/UMDIPagerTest.cpp
+  ui/USqlFormTest.cpp
   ui/UStartTaskDlgTest.cpp
   ui/UTaskSchedulerTest.cpp
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
@@ -25,6 +26,7 @@ target_sources(ui_tests PRIVATE
 target_sources(ui_screenshots PRIVATE
   support/URunSides.cpp support/URunSides.h
   ui/UBatchScreenshots.cpp
+  ui/UDBToolsScreenshots.cpp
   ui/UDBToolsTestSupport.cpp ui/UDBToolsTestSupport.h
   ui/UGridTestSupport.cpp ui/UGridTestSupport.h
   ui/UMappingScreenshots.cpp
