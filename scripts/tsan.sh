@@ -15,5 +15,5 @@ export TSAN_OPTIONS="halt_on_error=1 abort_on_error=0 exitcode=66 second_deadloc
 # Debian 12's kernel randomises mmap more than this ThreadSanitizer expects.
 run() { setarch "$(uname -m)" -R "$@"; }
 run build-tsan/tests/unit_tests --gtest_filter='SendThread.*:Logging.*'
-run build-tsan/tests/db_tests --gtest_filter='ConvertSessionExecutorDb.*:TDBWriterDbTest.*:UniDBReaderDb.*:RunFaultsDb.TargetKilled*:RunFaultsDb.TargetLost*'
+run build-tsan/tests/db_tests --gtest_filter='ConvertSessionExecutorDb.*:TDBWriterDbTest.*:UniDBReaderDb.*:RunFaultsDb.TargetKilled*:RunFaultsDb.TargetLost*:ParallelRunDb.*'
 echo "tsan: no data race reported"
