@@ -60,7 +60,7 @@ public:
     void ShowModal(TDone done);
     bool Result() const { return m_result; }
 
-    // The description of the design as it stands (names and texts trimmed).
+    // The table as the grids describe it now (names and texts trimmed).
     std::unique_ptr<TTableInfo> BuildTableInfo() const;
     TSqlMessageForm& SqlMessageForm() const { return *m_sqlMessage; }
 

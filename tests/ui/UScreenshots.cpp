@@ -169,8 +169,6 @@ void TShellScenes::MainWindow()
         Save(*about, "TAboutBox");
         about->close();
     }
-    main.Action("actDatabaseInformation")->trigger();
-    SaveMessageBox("MessageDlg", "MessageBox-not-available");
 
     main.Action("actLogoff")->trigger();
     WaitUntil([&] { return !main.IsLoggedOn(); }, "the logoff");

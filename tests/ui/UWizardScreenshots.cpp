@@ -47,6 +47,7 @@ public:
         ClickPage(wizard, "btnNext");
         Save(wizard, "TPreviewSummaryDlg-table");
         ClickPage(wizard, "btnNext");
+        WaitForRunEnd(wizard);
         Save(wizard, "TOutputDlg");
         SaveDialog(wizard);
         wizard.Host().CloseNow();
@@ -84,6 +85,7 @@ public:
         ClickPage(wizard, "btnNext");
         Save(wizard, "TPreviewSummaryDlg-similar");
         ClickPage(wizard, "btnNext");
+        WaitForRunEnd(wizard);
         Save(wizard, "TOutputAllDlg-similar");
         wizard.Host().CloseNow();
     }
@@ -105,6 +107,7 @@ public:
         ClickPage(wizard, "btnNext");
         Save(wizard, "TSimpleSummaryDlg");
         ClickPage(wizard, "btnNext");
+        WaitForRunEnd(wizard);
         Save(wizard, "TOutputAllDlg-all");
         wizard.Host().CloseNow();
     }
@@ -116,6 +119,13 @@ private:
     {
         QTest::qWait(50);
         m_shots.Save(wizard.Host(), name);
+    }
+
+    // The convert page runs the conversion when it is reached; its picture shows the ended run.
+    static void WaitForRunEnd(TConvertWizard& wizard)
+    {
+        auto* stop = Control<QPushButton>(wizard.ConvertPage(), "btnStop");
+        WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
     }
 
     void SaveDialog(TConvertWizard& wizard)
