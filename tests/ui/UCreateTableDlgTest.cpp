@@ -1,8 +1,8 @@
 // The create-table dialog: proposed from a source table or a query's columns, edited by the user,
 // checked, created on MariaDB with the outcome in the SQL message window; read-only for a structure.
-#include "app/ui/UCreateTableCommand.h"
-#include "app/ui/UDestTableCreator.h"
-#include "app/ui/UNewTableCreator.h"
+#include "mainui/UCreateTableCommand.h"
+#include "mainui/UDestTableCreator.h"
+#include "mainui/UNewTableCreator.h"
 #include "db/UUniConnection.h"
 #include "dialect/UDBDictionary.h"
 #include "dialect/UTableCreator.h"

@@ -1,6 +1,6 @@
 // Screenshot scenes of mapping and running: the create-table dialog (proposed, its SQL, the outcome,
 // read-only), and the pages that map fields and items and run a conversion.
-#include "app/ui/UDestTableCreator.h"
+#include "mainui/UDestTableCreator.h"
 #include "db/UUniConnection.h"
 #include "dialect/UDBDictionary.h"
 #include "dialect/UTableCreator.h"

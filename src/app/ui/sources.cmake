@@ -1,8 +1,5 @@
 target_sources(corvantis_ui PRIVATE
   src/app/ui/UBatchFileCreateDlg.cpp src/app/ui/UBatchFileCreateDlg.h
-  src/app/ui/UCreateTableCommand.cpp src/app/ui/UCreateTableCommand.h
-  src/app/ui/UDestTableCreator.cpp src/app/ui/UDestTableCreator.h
-  src/app/ui/UNewTableCreator.cpp src/app/ui/UNewTableCreator.h
   src/app/ui/UNewTaskWizard.cpp src/app/ui/UNewTaskWizard.h
   src/app/ui/UPropsDlg.cpp src/app/ui/UPropsDlg.h
   src/app/ui/USessionManager.cpp src/app/ui/USessionManager.h

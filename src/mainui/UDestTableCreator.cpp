@@ -1,4 +1,4 @@
-#include "app/ui/UDestTableCreator.h"
+#include "mainui/UDestTableCreator.h"
 
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"

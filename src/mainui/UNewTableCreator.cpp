@@ -1,4 +1,4 @@
-#include "app/ui/UNewTableCreator.h"
+#include "mainui/UNewTableCreator.h"
 
 #include "db/UUniSqlExecutor.h"
 #include "dialect/UTableCreateHelper.h"

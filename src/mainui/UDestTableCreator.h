@@ -2,7 +2,7 @@
 // table's mapped description, or the mapped columns of a query's result) in the create-table dialog.
 #pragma once
 
-#include "app/ui/UCreateTableCommand.h"
+#include "mainui/UCreateTableCommand.h"
 #include "dialect/UTableCreateHelper.h"
 
 #include <memory>

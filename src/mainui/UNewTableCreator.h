@@ -2,7 +2,7 @@
 // database of one side.
 #pragma once
 
-#include "app/ui/UCreateTableCommand.h"
+#include "mainui/UCreateTableCommand.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/ui/UCreateTableCommand.h"
+#include "mainui/UCreateTableCommand.h"
 
 #include "base/UStrUtils.h"
 #include "dialect/UDBDictionary.h"
