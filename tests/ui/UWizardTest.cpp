@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -47,12 +48,13 @@ TKeys KeyMap(const QStringList& lines)
     return keys;
 }
 
-// The hand-written [Load] section of a kind, with the test's own schema put in for "%1".
-TKeys Expected(const QStringList& lines, const QString& schema)
+// The hand-written [Load] section of a kind, with the test's own schema put in for "%1" and the
+// proposed log file for "%2".
+TKeys Expected(const QStringList& lines, const QString& schema, const QString& logFile)
 {
     QStringList filled;
     for (const QString& line : lines)
-        filled << QString(line).replace("%1", schema);
+        filled << QString(line).replace("%1", schema).replace("%2", logFile);
     return KeyMap(filled);
 }
 
@@ -117,6 +119,12 @@ class TWizardTest : public QObject {
                     m_db->QName() + "\r\nDestSchema=" + m_db->QName() + "\r\n" + keys)
                        .toUtf8());
         return file;
+    }
+
+    // The summary page proposes a log file named by the day in the application-data folder.
+    QString TodaysLogFile() const
+    {
+        return m_home->ConfigFolder() + "/Corvantis/" + QDate::currentDate().toString("yyyyMMdd") + ".log";
     }
 
     void VerifySavedAndRun(const QString& saved, const TKeys& expected, const std::string& table, long long rows)
@@ -188,8 +196,8 @@ private slots:
                                     "ShowViews=0", "SourceTable=track", "DestSchema=%1", "DestTable=track_copy",
                                     "LoadType=3", "UpdateKey=track_id", "SaveToSqlFile=", "SqlToSqlEncoding=",
                                     "DestFields=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
-                                    "ErrorsToAllow=0", "LogFile="},
-                                   m_db->QName()),
+                                    "ErrorsToAllow=0", "LogFile=%2"},
+                                   m_db->QName(), TodaysLogFile()),
                           "track_copy", 3503);
     }
 
@@ -218,8 +226,8 @@ private slots:
                                     "Columns=", "SelectedColumnNames=", "MapColumns=0", "Sql=" + sql,
                                     "DestSchema=%1", "DestTable=genre", "LoadType=0", "SaveToSqlFile=",
                                     "SqlToSqlEncoding=", "DestFields=", "LoadRowsType=All", "LoadRows=0",
-                                    "SkipRows=0", "ErrorsToAllow=0", "LogFile="},
-                                   m_db->QName()),
+                                    "SkipRows=0", "ErrorsToAllow=0", "LogFile=%2"},
+                                   m_db->QName(), TodaysLogFile()),
                           "genre", 10);
         m_db->ExecTarget("delete from genre");
     }
@@ -259,8 +267,8 @@ private slots:
                                     "MapColumns=0", "SourceTable=invoice_2022", "DestSchema=%1",
                                     "DestTable=invoice_archive", "LoadType=0", "SaveToSqlFile=", "SqlToSqlEncoding=",
                                     "DestFields=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
-                                    "ErrorsToAllow=0", "LogFile="},
-                                   m_db->QName()),
+                                    "ErrorsToAllow=0", "LogFile=%2"},
+                                   m_db->QName(), TodaysLogFile()),
                           "invoice_archive", m_db->SourceCount("invoice_2021") + m_db->SourceCount("invoice_2022"));
     }
 
@@ -297,8 +305,8 @@ private slots:
                                     // the field maps it used for the tables it created.
                                     "FieldsMaps=album=-1;album_id;album_id;;0|-1;title;title;;0|-1;artist_id;"
                                     "artist_id;;0,artist=-1;artist_id;artist_id;;0|-1;name;name;;0",
-                                    "LoadRowsType=All", "LoadRows=0", "SkipRows=0", "ErrorsToAllow=0", "LogFile="},
-                                   m_db->QName()),
+                                    "LoadRowsType=All", "LoadRows=0", "SkipRows=0", "ErrorsToAllow=0", "LogFile=%2"},
+                                   m_db->QName(), TodaysLogFile()),
                           "genre", 25);
         QCOMPARE(m_db->TargetCount("artist"), 275LL);
         QCOMPARE(m_db->TargetCount("album"), 347LL);

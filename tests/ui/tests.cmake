@@ -15,6 +15,7 @@ target_sources(ui_tests PRIVATE
   ui/UMDIPagerTest.cpp
   ui/USqlFormTest.cpp
   ui/UStartTaskDlgTest.cpp
+  ui/USummaryPageTest.cpp
   ui/UTaskSchedulerTest.cpp
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UUiTests.h
