@@ -20,6 +20,8 @@ QLabel* NewInfoLabel(const char* name)
 {
     auto* label = new QLabel;
     label->setObjectName(name);
+    // A long status line (it names both tables) is cut at the page's edge instead of widening it.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }
 

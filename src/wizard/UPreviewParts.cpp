@@ -17,6 +17,8 @@ constexpr int kMaxWidenWidth = 200;
 constexpr int kEmptyGridColumns = 2;
 constexpr int kDefaultColumnWidth = 64;
 constexpr int kRowNumberWidth = 20;
+// Left and right of a cell's text.
+constexpr int kCellMargins = 8;
 
 int FontPointSize(const QTableWidget& grid)
 {
@@ -96,7 +98,9 @@ void TGridPreviewController::ReloadRows()
     const int rows = std::min<int>(static_cast<int>(source.SampleRows.size()), kSampleRowCount);
     for (int r = 1; r <= rows; ++r) {
         grid.setRowCount(r);
-        grid.setColumnWidth(0, kRowNumberWidth);
+        // 20 wide, or what the number needs ("10" does not fit 20 at common font sizes).
+        grid.setColumnWidth(0, std::max(kRowNumberWidth, grid.fontMetrics().horizontalAdvance(QString::number(r)) +
+                                                             kCellMargins));
         grid.setItem(r - 1, 0, NewCell(QString::number(r)));
         const TSampleRow& row = source.SampleRows[static_cast<std::size_t>(r - 1)];
         for (int c = 0; c < columns && c < static_cast<int>(row.size()); ++c) {

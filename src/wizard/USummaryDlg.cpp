@@ -51,6 +51,7 @@ TSimpleSummaryDlg::TSimpleSummaryDlg(bool withPreview)
         preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
         preview->setWordWrap(false);
         preview->verticalHeader()->hide();
+        preview->verticalHeader()->setDefaultSectionSize(preview->fontMetrics().height() + 8);
         preview->horizontalHeader()->setMinimumSectionSize(0);
         preview->horizontalHeader()->setHighlightSections(false);
         Body()->addWidget(NewLabel("lblPreview", "Preview", preview));

@@ -128,7 +128,7 @@ private slots:
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(QApplication::applicationDisplayName(), QString("CorvantisConvert Stop"));
         const QString output = Control<QPlainTextEdit>(convert, "memOutput")->toPlainText();
-        QVERIFY2(output.contains("Stopped"), qPrintable(output));
+        QVERIFY2(output.count("Stopped\n") == 1, qPrintable(output));
         const long long converted = EndLineCount(output);
         QVERIFY2(converted > 0 && converted < 1000000, qPrintable(output));
         QCOMPARE(m_db->TargetCount("big"), converted);

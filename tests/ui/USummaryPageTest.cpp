@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -180,7 +181,8 @@ private slots:
         QCOMPARE(Header(grid, 1), QString("ident"));
         QCOMPARE(Header(grid, 2), QString());
         QCOMPARE(Header(grid, 3), QString("remark"));
-        QCOMPARE(grid->columnWidth(0), 20);
+        // The row numbers are 20 wide, or wider when "10" needs it.
+        QCOMPARE(grid->columnWidth(0), std::max(20, grid->fontMetrics().horizontalAdvance("10") + 8));
         QCOMPARE(Cell(grid, 0, 0), QString("1"));
         QCOMPARE(Cell(grid, 9, 0), QString("10"));
         QCOMPARE(Cell(grid, 0, 1), QString("1"));

@@ -32,6 +32,7 @@ target_sources(ui_screenshots PRIVATE
   ui/UGridTestSupport.cpp ui/UGridTestSupport.h
   ui/UMappingScreenshots.cpp
   ui/UScreenshots.cpp ui/UScreenshots.h
+  ui/USummaryScreenshots.cpp
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UWizardScreenshots.cpp
   ui/UWizardTestSupport.cpp ui/UWizardTestSupport.h
