@@ -387,15 +387,7 @@ private slots:
             const QString file = m_home->Path() + "/documents/Corvantis/" + name + ".uld";
             QCOMPARE(QFile::exists(file), answer == TAnswer::SaveOk || answer == TAnswer::SaveAndMakeBatch);
             if (answer == TAnswer::SaveAndMakeBatch) {
-                TLogonBatchFileCreateDlg* batch = nullptr;
-                WaitUntil(
-                    [&] {
-                        for (QWidget* widget : QApplication::topLevelWidgets())
-                            if ((batch = qobject_cast<TLogonBatchFileCreateDlg*>(widget)) && batch->isVisible())
-                                return true;
-                        return false;
-                    },
-                    "the batch-file dialog");
+                TLogonBatchFileCreateDlg* batch = WaitForBatchDialog();
                 QCOMPARE(Control<QLineEdit>(*batch, "edSessionFile")->text(), file);
                 batch->close();
             }
