@@ -64,6 +64,7 @@ TSimpleSummaryDlg::TSimpleSummaryDlg(bool withPreview)
     convertRows->addItems({"All", "Part"});
     convertRows->setFixedWidth(kSpinWidth);
     QSpinBox* rowCount = NewSpin("edtConvertRows");
+    rowCount->setAccessibleName("Rows to convert");
     rowCount->hide();
     auto* rowsLine = new QHBoxLayout;
     rowsLine->addWidget(convertRows);
