@@ -9,6 +9,7 @@
 #include "wizard/UOutputDlg.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
