@@ -76,6 +76,15 @@ void WhenShown(const QString& objectName, std::function<void(QWidget&)> act)
     poll->start();
 }
 
+// Enters the path into the file dialog and confirms it. The text is put in whole (as pasted): typed
+// letter by letter, the name's completion list could take the Return key.
+void ChooseFile(QWidget& dialog, const QString& path)
+{
+    auto* name = Control<QLineEdit>(dialog, "fileNameEdit");
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
 // Ids of the MariaDB table, in key order, comma-separated.
 QString TargetIds(const std::string& database, const std::string& table)
 {
@@ -304,13 +313,17 @@ private slots:
         QTest::keyClicks(logFile, "typed");
         QCOMPARE(logFile->text(), TodaysLogFile());
 
+        // An existing log keeps what earlier runs wrote into it.
         const QString chosen = m_home->Path() + "/runs.log";
-        WhenShown("LogFileDialog", [&](QWidget& dialog) {
-            TypeText(Control<QLineEdit>(dialog, "fileNameEdit"), chosen);
-            QTest::keyClick(Control<QLineEdit>(dialog, "fileNameEdit"), Qt::Key_Return);
-        });
+        QFile earlier(chosen);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+        earlier.close();
+        WhenShown("LogFileDialog", [&](QWidget& dialog) { ChooseFile(dialog, chosen); });
         Click(Control<QToolButton>(Page(wizard), "btnLogFileBrowse"));
         QCOMPARE(logFile->text(), chosen);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier run\n"));
         wizard.Configuration().SaveAll();
         QCOMPARE(QString::fromStdString(wizard.Session().Misc().LogFile()), chosen);
     }
@@ -324,19 +337,24 @@ private slots:
         TConvertWizard& wizard = ToSummary("genre", "genre", "Replace");
         auto* logFile = Control<QLineEdit>(Page(wizard), "edtLogFile");
         const QString unwritable = blocker.fileName() + "/run.log";
-        WhenShown("LogFileDialog", [&](QWidget& dialog) {
-            TypeText(Control<QLineEdit>(dialog, "fileNameEdit"), unwritable);
-            QTest::keyClick(Control<QLineEdit>(dialog, "fileNameEdit"), Qt::Key_Return);
-        });
+        WhenShown("LogFileDialog", [&](QWidget& dialog) { ChooseFile(dialog, unwritable); });
         Click(Control<QToolButton>(Page(wizard), "btnLogFileBrowse"));
-        QCOMPARE(AnswerMessageBox(WaitForMessageBox()),
-                 "Can not create log file \"" + unwritable + "\": Not a directory, please select another file.");
+        const QString message =
+            "Can not create log file \"" + unwritable + "\": Not a directory, please select another file.";
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox()), message);
         QCOMPARE(logFile->text(), QString());
         wizard.Configuration().SaveAll();
         QCOMPARE(wizard.Session().Misc().LogFile(), std::string());
         // The run goes on without a log file.
         RunFromSummary(wizard);
         QCOMPARE(m_db->TargetCount("genre"), m_db->SourceCount("genre"));
+
+        // A session that names such a file is told so as it opens.
+        m_main.reset();
+        TConvertWizard& loaded =
+            OpenSession("SourceTable=genre\r\nDestTable=genre\r\nLoadType=1\r\nLogFile=" + unwritable + "\r\n");
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox()), message);
+        QCOMPARE(Control<QLineEdit>(Page(loaded), "edtLogFile")->text(), QString());
     }
 
     void aLogFolderThatCannotBeMadeStopsTheWizard()
