@@ -35,7 +35,8 @@ void SetNumber(QSpinBox* spin, long long value)
 
 class TRowsSelectView : public TDataConvertView {
 public:
-    explicit TRowsSelectView(TConvertRowsSelectUIPackage& package) : TDataConvertView(package.Form()), m_package(package)
+    explicit TRowsSelectView(TConvertRowsSelectUIPackage& package)
+        : TDataConvertView(package.Form()), m_package(package)
     {
         QObject::connect(package.cbbConvertRows, &QComboBox::currentIndexChanged, package.cbbConvertRows, [this] {
             ShowPartControls();

@@ -3,6 +3,8 @@
 // "Create New Table" of the destination page creates the proposed table and selects it.
 #include "mainui/UCreateTableDlg.h"
 #include "mainui/USqlMessageForm.h"
+#include "db/UUniQuery.h"
+#include "support/UTestServers.h"
 #include "ui/UGridTestSupport.h"
 #include "ui/UUiTestSupport.h"
 #include "ui/UUiTests.h"
@@ -133,6 +135,33 @@ private slots:
         QVERIFY2(converted > 0 && converted < 1000000, qPrintable(output));
         QCOMPARE(m_db->TargetCount("big"), converted);
         QApplication::setApplicationDisplayName(QString());
+    }
+
+    void aRunReconnectsWhereTheServersDroppedTheConnections()
+    {
+        TConvertWizard& wizard = OpenTableToTable("genre");
+        ToSummary(wizard, "genre", "Replace");
+        // Both servers end every other session of the test user: the wizard's connections too.
+        auto pg = ConnectTestServer("PostgreSQL", *PostgresServer());
+        TUniQuery ended(pg.get());
+        ended.SetSQL("select count(pg_terminate_backend(pid)) from pg_stat_activity where pid <> pg_backend_pid() and "
+                     "usename = current_user");
+        ended.Open();
+        QVERIFY(std::stoi(ended.AsString(0)) > 0);
+        auto my = ConnectTestServer("MySQL", *MysqlServer());
+        TUniQuery others(my.get());
+        others.SetSQL("select id from information_schema.processlist "
+                      "where id <> connection_id() and user = substring_index(user(), '@', 1)");
+        others.Open();
+        QVERIFY(!others.Eof());
+        for (; !others.Eof(); others.Next())
+            my->ExecSQL("kill " + others.AsString(0));
+        ClickPage(wizard, "btnNext");
+        auto* stop = Control<QPushButton>(Page(wizard), "btnStop");
+        WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
+        const QString output = Control<QPlainTextEdit>(Page(wizard), "memOutput")->toPlainText();
+        QCOMPARE(EndLineCount(output), m_db->SourceCount("genre"));
+        QCOMPARE(m_db->TargetCount("genre"), m_db->SourceCount("genre"));
     }
 
     void createNewTableCreatesTheProposedTableAndSelectsIt()

@@ -160,7 +160,8 @@ private slots:
         m_db = std::make_unique<TChinookDatabases>();
         // Three columns, the middle one left out by the stored field map; notes of 30 characters.
         m_db->ExecSource("create table trio (id int, skipped text, note text)");
-        m_db->ExecSource("insert into trio select g, 'skip ' || g, repeat(chr(96 + g), 30) from generate_series(1, 12) g");
+        m_db->ExecSource("insert into trio select g, 'skip ' || g, repeat(chr(96 + g), 30) "
+                         "from generate_series(1, 12) g");
         m_db->ExecTarget("create table trio_dest (ident int, remark text)");
         // Twenty rows in key order, for a window of them.
         m_db->ExecSource("create table numbered (id int primary key, label text)");
@@ -227,8 +228,8 @@ private slots:
             grid.setColumnWidth(1, c.width);
             TGridPreviewController::WidenColumn(grid, 1, QString(c.length, 'x'));
             const int expected = c.expected < 0 ? -c.expected : points * c.expected;
-            QVERIFY2(grid.columnWidth(1) == expected,
-                     qPrintable(QString("from %1 with %2 characters: %3").arg(c.width).arg(c.length).arg(grid.columnWidth(1))));
+            const QString what = QString("from %1 with %2 characters: %3").arg(c.width).arg(c.length);
+            QVERIFY2(grid.columnWidth(1) == expected, qPrintable(what.arg(grid.columnWidth(1))));
         }
         TGridPreviewController::WidenColumn(grid, 2, "beyond the last column");
         QCOMPARE(grid.columnCount(), 2);

@@ -61,9 +61,10 @@ void SummaryScenes(TScreenshots& shots)
     QFile text(file);
     if (!text.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + file.toStdString());
-    text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" + db.QName() +
-                "\r\nSourceTable=track\r\nColumns=1|2|3|4|5|7|8|9\r\nDestSchema=" + db.QName() +
-                "\r\nDestTable=track_copy\r\nLoadType=0\r\nDestFields=track_id;int;;|name;varchar(200);;|album_id;int;;|"
+    text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
+                db.QName() + "\r\nSourceTable=track\r\nColumns=1|2|3|4|5|7|8|9\r\nDestSchema=" + db.QName() +
+                "\r\nDestTable=track_copy\r\nLoadType=0\r\n"
+                "DestFields=track_id;int;;|name;varchar(200);;|album_id;int;;|"
                 "media_type_id;int;;|genre_id;int;;|milliseconds;int;;|bytes;int;;|unit_price;decimal(10,2);;\r\n")
                    .toUtf8());
     text.close();
