@@ -42,6 +42,24 @@ long long EndLineCount(const QString& output)
     return -1;
 }
 
+// The other sessions of the test user on both servers, as "pg <pid>" and "my <id>".
+QStringList Sessions(TUniConnection& pg, TUniConnection& my)
+{
+    QStringList sessions;
+    const std::pair<TUniConnection*, const char*> sides[] = {
+        {&pg, "select pid from pg_stat_activity where pid <> pg_backend_pid() and usename = current_user"},
+        {&my, "select id from information_schema.processlist "
+              "where id <> connection_id() and user = substring_index(user(), '@', 1)"}};
+    for (const auto& [connection, sql] : sides) {
+        TUniQuery query(connection);
+        query.SetSQL(sql);
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            sessions << QString(connection == &pg ? "pg " : "my ") + QString::fromStdString(query.AsString(0));
+    }
+    return sessions;
+}
+
 }  // namespace
 
 class TConvertPageTest : public QObject {
@@ -139,23 +157,24 @@ private slots:
 
     void aRunReconnectsWhereTheServersDroppedTheConnections()
     {
+        auto pg = ConnectTestServer("PostgreSQL", *PostgresServer());
+        auto my = ConnectTestServer("MySQL", *MysqlServer());
+        const QStringList before = Sessions(*pg, *my);
         TConvertWizard& wizard = OpenTableToTable("genre");
         ToSummary(wizard, "genre", "Replace");
-        // Both servers end every other session of the test user: the wizard's connections too.
-        auto pg = ConnectTestServer("PostgreSQL", *PostgresServer());
-        TUniQuery ended(pg.get());
-        ended.SetSQL("select count(pg_terminate_backend(pid)) from pg_stat_activity where pid <> pg_backend_pid() and "
-                     "usename = current_user");
-        ended.Open();
-        QVERIFY(std::stoi(ended.AsString(0)) > 0);
-        auto my = ConnectTestServer("MySQL", *MysqlServer());
-        TUniQuery others(my.get());
-        others.SetSQL("select id from information_schema.processlist "
-                      "where id <> connection_id() and user = substring_index(user(), '@', 1)");
-        others.Open();
-        QVERIFY(!others.Eof());
-        for (; !others.Eof(); others.Next())
-            my->ExecSQL("kill " + others.AsString(0));
+        // Both servers end the sessions the wizard's window opened.
+        int ended = 0;
+        for (const QString& session : Sessions(*pg, *my)) {
+            if (before.contains(session))
+                continue;
+            const std::string id = session.mid(3).toStdString();
+            if (session.startsWith("pg "))
+                pg->ExecSQL("select pg_terminate_backend(" + id + ")");
+            else
+                my->ExecSQL("kill " + id);
+            ++ended;
+        }
+        QVERIFY(ended >= 2);
         ClickPage(wizard, "btnNext");
         auto* stop = Control<QPushButton>(Page(wizard), "btnStop");
         WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
