@@ -61,6 +61,11 @@ TTableFieldMapView::TTableFieldMapView(TFieldMapUIPackage& package, bool showNul
                             QAbstractItemView::EditKeyPressed);
     m_grid->setColumnHidden(kNullIf, !showNullIf);
     m_grid->setColumnHidden(kFormat, true);
+    // The field and format columns share the width, so that an empty field still reads as a place
+    // to choose one.
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(kDest, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(kFormat, QHeaderView::Stretch);
     RegisterEvent(m_grid, "OnChange");
     QObject::connect(m_grid, &QTableWidget::cellChanged, m_grid, [this](int row, int column) { CellChanged(row, column); });
     QObject::connect(package.btnSelectAll, &QAbstractButton::clicked, m_grid, [this] { CheckAll(true); });

@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -77,6 +79,9 @@ TMapFieldsDlg::TMapFieldsDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle("Map Fields");
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);
+    auto* pair = new QLabel;
+    pair->setObjectName("lblItems");
+    layout->addWidget(pair);
     QTableWidget* fields =
         TWizardDlg::NewGrid("grdFields", {"Include", "Source Field", "Destination Field", "Date Format", "NULLIF"});
     layout->addWidget(fields, 1);
@@ -105,9 +110,11 @@ TFieldsMapper::TFieldsMapper(TSourceOptions& source, TDestOptions& dest, TNameVa
 
 TFieldsMapper::~TFieldsMapper() { delete m_dialog; }
 
-void TFieldsMapper::Edit(const std::string& item, std::function<void(bool stored)> done)
+void TFieldsMapper::Edit(const std::string& item, const std::string& destTable,
+                         std::function<void(bool stored)> done)
 {
     m_item = item;
+    m_dialog->findChild<QLabel*>("lblItems")->setText("Source: " + Q(item) + "    Destination: " + Q(destTable));
     m_controller.ShowMap(m_fieldsMaps.Value(item));
     QObject::disconnect(m_dialog.data(), &QDialog::finished, nullptr, nullptr);
     QObject::connect(m_dialog.data(), &QDialog::finished, m_dialog.data(), [this, done = std::move(done)](int result) {
@@ -167,6 +174,9 @@ std::unique_ptr<TDataConvertView> TNToNItemMapController::CreateView()
                           QAbstractItemView::EditKeyPressed);
     grid->setColumnHidden(Columns().result, true);
     grid->setColumnHidden(Columns().rows, true);
+    // The destination takes the width; the fields button and the results keep to their contents.
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->horizontalHeader()->setSectionResizeMode(Columns().dest, QHeaderView::Stretch);
     auto checkAll = [this](bool on) {
         Quietly([&] {
             for (int r = 0; r < Grid().rowCount(); ++r)
@@ -230,6 +240,8 @@ void TNToNItemMapController::SetRowCount(int rows)
             for (int column : {Columns().result, Columns().rows}) {
                 auto* result = new QTableWidgetItem;
                 result->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                if (column == Columns().rows)
+                    result->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 grid.setItem(r, column, result);
             }
         }
@@ -509,7 +521,7 @@ void TTableItemMapFiledsConfigColumnController::Clicked(int row)
     }
     auto sides = std::make_shared<TSidesSnapshot>(Owner().SourceSet().SourceOptions(), Owner().DestSet().DestOptions());
     PointAtRow(row);
-    EnsureMapper().Edit(Owner().SourceItem(row), [sides](bool) { sides->Restore(); });
+    EnsureMapper().Edit(Owner().SourceItem(row), table, [sides](bool) { sides->Restore(); });
 }
 
 bool TTableItemMapFiledsConfigColumnController::DoValidate()

@@ -56,7 +56,7 @@ public:
 
     // Shows the item's stored map (or the automatic one) in the dialog, window-modal; OK stores the
     // dialog's map under the item and then done(true); Cancel done(false).
-    void Edit(const std::string& item, std::function<void(bool stored)> done);
+    void Edit(const std::string& item, const std::string& destTable, std::function<void(bool stored)> done);
     // The automatic map of the pair, without the dialog.
     std::string DefaultMap();
     TMapFieldsDlg& Dialog() const { return *m_dialog; }
