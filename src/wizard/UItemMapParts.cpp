@@ -84,6 +84,7 @@ TMapFieldsDlg::TMapFieldsDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(pair);
     QTableWidget* fields =
         TWizardDlg::NewGrid("grdFields", {"Include", "Source Field", "Destination Field", "Date Format", "NULLIF"});
+    pair->setBuddy(fields);
     layout->addWidget(fields, 1);
     QBoxLayout* buttons = TWizardDlg::NewSelectButtons();
     QPushButton* ok = TWizardDlg::NewButton("btnOK", "OK");

@@ -7,7 +7,6 @@
 #include "ui/UScreenshots.h"
 #include "ui/UWizardTestSupport.h"
 #include "wizard/UConvertWizard.h"
-#include "wizard/UOutputDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,8 +79,7 @@ public:
 
         ClickPage(wizard, "btnNext");
         ClickPage(wizard, "btnNext");
-        auto* stop = Control<QPushButton>(wizard.ConvertPage(), "btnStop");
-        WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
+        WaitForRunEnd(wizard);
         Save(wizard, "TOutputAllDlg-after-run");
         ClickPage(wizard, "btnBack");
         ClickPage(wizard, "btnBack");

@@ -12,7 +12,6 @@
 #include "ui/UWizardTestSupport.h"
 #include "wizard/UConvertSessionViewConfiguration.h"
 #include "wizard/UConvertWizard.h"
-#include "wizard/UOutputDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,12 +48,6 @@ QString ValueOn(const char* provider, const TServerSettings& server, const std::
     query.SetSQL(sql);
     query.Open();
     return QString::fromStdString(query.AsString(0));
-}
-
-void WaitForRunEnd(TConvertWizard& wizard)
-{
-    auto* stop = Control<QPushButton>(wizard.ConvertPage(), "btnStop");
-    WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
 }
 
 }  // namespace
@@ -292,6 +285,57 @@ private slots:
         // Loading filled the pages without a change: the session still equals its file.
         wizard->Configuration().SaveAll();
         QVERIFY(TSessionManager::SameAsFile(wizard->Session()));
+    }
+
+    void aLoadedItemMapRefusesAnExistingTableWithoutItsFields()
+    {
+        const struct {
+            const char* fieldsMaps;
+            QString message;
+        } cases[] = {
+            {"", "please config table #1 genre fields"},
+            {"genre=-1;genre_id;genre_id;;0|-1;name;;;0", "please config table #1 genre field #2 name"},
+        };
+        for (const auto& c : cases) {
+            const QString file = m_home->Path() + "/tables.uld";
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            text.write(("[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+                        "SourceSchema=" + m_db->QName() + "\r\nSelectedItems=genre,artist\r\nDestSchema=" +
+                        m_db->QName() + "\r\nLoadType=Append\r\n"
+                        "TableMaps=-1;genre;To Be Created|-1;media_type;To Be Created\r\nFieldsMaps=" + c.fieldsMaps +
+                        "\r\nLoadRowsType=All\r\nErrorsToAllow=0\r\n")
+                           .toUtf8());
+            text.close();
+            m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+            m_main->Main().OpenSession("TableSetToTableSet", file);
+            TConvertWizard* wizard = OpenWizard();
+            QVERIFY(wizard);
+            ClickPage(*wizard, "btnBack");
+            QCOMPARE(StepName(*wizard), QString("Map"));
+            auto* items = Control<QTableWidget>(Page(*wizard), "grdTables");
+            // "To Be Created" names a table that exists now.
+            QCOMPARE(CellText(items, 0, 2), QString("genre"));
+            QCOMPARE(CellText(items, 1, 2), QString("To Be Created"));
+            ClickPage(*wizard, "btnNext");
+            QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), c.message);
+            QCOMPARE(StepName(*wizard), QString("Map"));
+            // The fields dialog stores the table's map and the page goes on.
+            ClickCell(items, 0, 3);
+            QWidget* dialog = nullptr;
+            WaitUntil([&] { return (dialog = QApplication::activeModalWidget()) && dialog->objectName() == "MapFieldsDlg"; },
+                      "the Map Fields dialog");
+            if (QString(c.fieldsMaps).contains("name;;")) {
+                Click(Control<QPushButton>(*dialog, "btnOK"));
+                QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("please config field #2"));
+                ChooseInCell(Control<QTableWidget>(*dialog, "grdFields"), 1, 2, "name");
+            }
+            Click(Control<QPushButton>(*dialog, "btnOK"));
+            WaitUntil([&] { return !dialog->isVisible(); }, "the dialog to close");
+            ClickPage(*wizard, "btnNext");
+            QCOMPARE(StepName(*wizard), QString("Summary"));
+            m_main.reset();
+        }
     }
 
     void theItemMapFindsItsDestinationsAndRefusesNoItems()
