@@ -301,7 +301,7 @@ private slots:
             QFile text(file);
             QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
             text.write(("[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
-                        "SourceSchema=" + m_db->QName() + "\r\nSelectedItems=genre,artist\r\nDestSchema=" +
+                        "SourceSchema=" + m_db->QName() + "\r\nSelectedItems=genre,media_type\r\nDestSchema=" +
                         m_db->QName() + "\r\nLoadType=Append\r\n"
                         "TableMaps=-1;genre;To Be Created|-1;media_type;To Be Created\r\nFieldsMaps=" + c.fieldsMaps +
                         "\r\nLoadRowsType=All\r\nErrorsToAllow=0\r\n")
