@@ -358,13 +358,13 @@ void TTableFieldMapController::LoadSessionOptions()
             continue;
         }
         row.include = true;
+        // The k-th selected column writes into the k-th field, whatever its place in the source.
         const int k = selection.empty() ? included : static_cast<int>(found - selection.begin());
         ++included;
         if (k < dest.FieldCount()) {
             row.dest = dest.FieldName(k);
             row.format = dest.FieldFormat(k);
-            const std::string nullIf = dest.FieldNullIf(k);
-            row.nullIf = nullIf.empty() ? std::string(kDefaultNullIf) : nullIf;
+            row.nullIf = dest.FieldNullIf(k);
             row.key = dest.FieldIsKey(k);
         }
         view.SetRow(j, row);

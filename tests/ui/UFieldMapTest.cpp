@@ -259,32 +259,47 @@ private slots:
 
     void aSavedMapOpensAsItWasSaved()
     {
-        const QString file = m_home->Path() + "/pick.uld";
-        QFile text(file);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
-                    m_db->QName() + "\r\nDestSchema=" + m_db->QName() +
-                    "\r\nSourceTable=track\r\nDestTable=track_pick\r\nLoadType=0\r\nMapColumns=1\r\n"
-                    "Columns=2|7\r\nSelectedColumnNames=name|milliseconds\r\n"
-                    "DestFields=pick_name;varchar(200);;NULL|pick_ms;int(11);;NULL\r\nLoadRowsType=All\r\nErrorsToAllow=0\r\n")
-                       .toUtf8());
-        text.close();
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        m_main->Main().OpenSession("TableToTable", file);
-        TConvertWizard* wizard = OpenWizard();
-        QVERIFY(wizard);
-        ClickPage(*wizard, "btnBack");
-        QCOMPARE(StepName(*wizard), QString("Target"));
-        auto* fields = Control<QTableWidget>(Page(*wizard), "grdFields");
-        for (int r = 0; r < fields->rowCount(); ++r) {
-            const QString column = CellText(fields, r, 1);
-            const QString field = column == "milliseconds" ? "pick_ms" : column == "name" ? "pick_name" : "";
-            QVERIFY2(CellChecked(fields, r, 0) == !field.isEmpty(), qPrintable(column));
-            QVERIFY2(CellText(fields, r, 2) == field, qPrintable(column));
+        // The k-th selected column goes into the k-th field, also when the selection is not in
+        // the source's order; only a map in that order is written back the same.
+        const struct {
+            const char* keys;
+            bool sameAsFile;
+        } cases[] = {
+            {"Columns=2|7\r\nSelectedColumnNames=name|milliseconds\r\n"
+             "DestFields=pick_name;varchar(200);;NULL|pick_ms;int(11);;\r\n",
+             true},
+            {"Columns=7|2\r\nSelectedColumnNames=milliseconds|name\r\n"
+             "DestFields=pick_ms;int(11);;|pick_name;varchar(200);;NULL\r\n",
+             false},
+        };
+        for (const auto& c : cases) {
+            const QString file = m_home->Path() + "/pick.uld";
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
+                        m_db->QName() + "\r\nDestSchema=" + m_db->QName() +
+                        "\r\nSourceTable=track\r\nDestTable=track_pick\r\nLoadType=0\r\nMapColumns=1\r\n" + c.keys +
+                        "LoadRowsType=All\r\nErrorsToAllow=0\r\n")
+                           .toUtf8());
+            text.close();
+            m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+            m_main->Main().OpenSession("TableToTable", file);
+            TConvertWizard* wizard = OpenWizard();
+            QVERIFY(wizard);
+            ClickPage(*wizard, "btnBack");
+            QCOMPARE(StepName(*wizard), QString("Target"));
+            auto* fields = Control<QTableWidget>(Page(*wizard), "grdFields");
+            for (int r = 0; r < fields->rowCount(); ++r) {
+                const QString column = CellText(fields, r, 1);
+                const QString field = column == "milliseconds" ? "pick_ms" : column == "name" ? "pick_name" : "";
+                QVERIFY2(CellChecked(fields, r, 0) == !field.isEmpty(), qPrintable(column));
+                QVERIFY2(CellText(fields, r, 2) == field, qPrintable(column));
+            }
+            // Loading filled the pages without a change.
+            wizard->Configuration().SaveAll();
+            QCOMPARE(TSessionManager::SameAsFile(wizard->Session()), c.sameAsFile);
+            m_main.reset();
         }
-        // Loading filled the pages without a change: the session still equals its file.
-        wizard->Configuration().SaveAll();
-        QVERIFY(TSessionManager::SameAsFile(wizard->Session()));
     }
 
     void aLoadedItemMapRefusesAnExistingTableWithoutItsFields()
