@@ -1,6 +1,7 @@
 #include "wizard/UItemMapParts.h"
 
 #include "base/UClassCreators.h"
+#include "dialect/UDBHelper.h"
 #include "dialect/UTableCreator.h"
 #include "logon/UDBObjectFactory.h"
 #include "options/UConvertSessionObjectFactory.h"
@@ -8,6 +9,7 @@
 #include "options/UDestSetOptions.h"
 #include "options/UFieldsMapStringTranslator.h"
 #include "options/UItemMapOptions.h"
+#include "options/USchemaChoiceOptions.h"
 #include "options/USourceSetOptions.h"
 #include "periphery/UGridChoiceDelegate.h"
 #include "periphery/UUiErrorHandler.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace corvantis {
 
@@ -61,7 +64,15 @@ const std::string* FindIgnoringCase(const std::vector<std::string>& names, const
     return nullptr;
 }
 
+TViewSourceDataHook& ViewSourceDataHook()
+{
+    static TViewSourceDataHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetViewSourceDataHook(TViewSourceDataHook hook) { ViewSourceDataHook() = std::move(hook); }
 
 void TItemMapUIPackage::Bind(QWidget& form)
 {
@@ -178,6 +189,7 @@ std::unique_ptr<TDataConvertView> TNToNItemMapController::CreateView()
     // The destination takes the width; the fields button and the results keep to their contents.
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->horizontalHeader()->setSectionResizeMode(Columns().dest, QHeaderView::Stretch);
+    grid->horizontalHeader()->setSectionResizeMode(Columns().source, QHeaderView::Interactive);
     auto checkAll = [this](bool on) {
         Quietly([&] {
             for (int r = 0; r < Grid().rowCount(); ++r)
@@ -233,6 +245,8 @@ void TNToNItemMapController::SetRowCount(int rows)
             auto* source = new QTableWidgetItem;
             source->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             grid.setItem(r, Columns().source, source);
+            if (ViewSourceDataHook())
+                AddViewButton(r);
             grid.setItem(r, Columns().dest, new QTableWidgetItem);
             auto* fields = new QTableWidgetItem(fieldsIcon, {});
             fields->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -247,6 +261,34 @@ void TNToNItemMapController::SetRowCount(int rows)
             }
         }
     });
+}
+
+void TNToNItemMapController::AddViewButton(int row)
+{
+    // The button sits at the right of the cell; the name shows through at its left.
+    auto* cell = new QWidget;
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 1, 0);
+    layout->addStretch();
+    auto* view = new QToolButton;
+    view->setObjectName("btnViewItem");
+    view->setText("...");
+    view->setToolTip("View Data");
+    view->setAutoRaise(true);
+    layout->addWidget(view);
+    Grid().setIndexWidget(Grid().model()->index(row, Columns().source), cell);
+    QObject::connect(view, &QToolButton::clicked, cell, [this, row] {
+        RunGuarded(Page(), [&] { m_source->ViewData(row); });
+    });
+}
+
+void TNToNItemMapController::FitSourceColumn()
+{
+    // The names and, after them, the "..." button.
+    QTableWidget& grid = Grid();
+    grid.resizeColumnToContents(Columns().source);
+    if (ViewSourceDataHook())
+        grid.setColumnWidth(Columns().source, grid.columnWidth(Columns().source) + grid.fontMetrics().height() + 12);
 }
 
 bool TNToNItemMapController::Included(int row) const
@@ -332,6 +374,18 @@ void TTableItemMapSourceColumnController::Refresh()
     Owner().SetRowCount(static_cast<int>(names.size()));
     for (int r = 0; r < static_cast<int>(names.size()); ++r)
         Owner().SetSourceItem(r, names[static_cast<std::size_t>(r)]);
+    Owner().FitSourceColumn();
+}
+
+void TTableItemMapSourceColumnController::ViewData(int row)
+{
+    auto* schema = dynamic_cast<TSchemaChoiceOptions*>(&Owner().SourceSet().Choice());
+    if (!schema || !ViewSourceDataHook())
+        return;
+    // The table in its schema: a schema of the chosen set need not be on the connection's path.
+    const auto helper = TDBObjectFactory::CreateDBHelper(SourceDBObjectFactory().GetTypeName());
+    ViewSourceDataHook()(Owner().PageWidget(),
+                         "select * from " + helper->FullTableName(schema->Schema.SourceSchema, Owner().SourceItem(row)));
 }
 
 void TTableItemMapSourceColumnController::LoadSessionOptions()
@@ -344,6 +398,7 @@ void TTableItemMapSourceColumnController::LoadSessionOptions()
         Owner().SetSourceItem(r, item.SourceItem);
         Owner().SetIncluded(r, item.Selected && FindIgnoringCase(chosen, item.SourceItem));
     }
+    Owner().FitSourceColumn();
 }
 
 void TTableItemMapSourceColumnController::SaveSessionOptions()

@@ -26,6 +26,11 @@ class TNToNItemMapOptions;
 class TNItemDestSetOptions;
 class TNItemSourceSetOptions;
 
+// Shows the rows of a statement on the source database in the data viewer (installed by the main
+// window's folder; without one the source items have no "..." button).
+using TViewSourceDataHook = std::function<void(QWidget* parent, const std::string& sql)>;
+void SetViewSourceDataHook(TViewSourceDataHook hook);
+
 class TItemMapUIPackage : public TPartUIPackage {
 public:
     void Bind(QWidget& form) override;
@@ -92,6 +97,8 @@ public:
     bool DoValidate() override;
     // Every chosen source table a row, included.
     void Refresh();
+    // The source table's rows in the data viewer.
+    void ViewData(int row);
 };
 
 // The destination item: a table of the destination schema or "To Be Created".
@@ -162,11 +169,14 @@ public:
     void SetSourceItem(int row, const std::string& name);
     std::string DestItem(int row) const;
     void SetDestItem(int row, const std::string& name);
+    // The source column as wide as its names and their buttons.
+    void FitSourceColumn();
     // Runs work with the page's cell events off.
     void Quietly(const std::function<void()>& work);
 
 private:
     void CellChanged(int row, int column);
+    void AddViewButton(int row);
 
     TTableItemMapSourceColumnController* m_source;
     TTableItemMapDestColumnController* m_dest;

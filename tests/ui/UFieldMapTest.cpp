@@ -6,6 +6,8 @@
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "mainui/UMainForm.h"
+#include "mainui/UUniQueryModel.h"
+#include "mainui/UViewDataForm.h"
 #include "support/UTestServers.h"
 #include "ui/UGridTestSupport.h"
 #include "ui/UUiTests.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -360,6 +363,17 @@ private slots:
         // The part before the last dot, in any letter case.
         QCOMPARE(CellText(items, RowOf(items, "Track_Copy.2023"), 2), QString("track_copy"));
         QCOMPARE(CellText(items, RowOf(items, "album"), 2), QString("To Be Created"));
+
+        // "..." shows the source table's rows, from its own schema.
+        QWidget* cell = items->indexWidget(items->model()->index(RowOf(items, "Track_Copy.2023"), 1));
+        QVERIFY(cell);
+        Click(Control<QToolButton>(*cell, "btnViewItem"));
+        TViewDataForm* viewer = nullptr;
+        WaitUntil([&] { return (viewer = wizard.Host().findChild<TViewDataForm*>()) && viewer->Model().rowCount() == 5; },
+                  "the rows of Track_Copy.2023");
+        Click(Control<QPushButton>(*viewer, "btnClose"));
+        WaitUntil([&] { return !wizard.Host().findChild<TViewDataForm*>(); }, "the viewer to go");
+
         Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
         ClickPage(wizard, "btnNext");
         QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("please select items"));
