@@ -356,7 +356,7 @@ private slots:
         }
     }
 
-    void theItemMapFindsItsDestinationsAndRefusesNoItems()
+    void theItemMapFindsItsDestinationsAndRefusesWhatCannotRun()
     {
         TConvertWizard& wizard = ToItemMapPage({"Track_Copy.2023", "album"});
         auto* items = Control<QTableWidget>(Page(wizard), "grdTables");
@@ -373,6 +373,14 @@ private slots:
                   "the rows of Track_Copy.2023");
         Click(Control<QPushButton>(*viewer, "btnClose"));
         WaitUntil([&] { return !wizard.Host().findChild<TViewDataForm*>(); }, "the viewer to go");
+
+        // Another destination gets the default map of its own fields: album's names are none of genre's.
+        const int album = RowOf(items, "album");
+        ChooseInCell(items, album, 2, "genre");
+        QCOMPARE(CellText(items, album, 2), QString("genre"));
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
+                 QString("please config table #%1 album field #1 album_id").arg(album + 1));
 
         Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
         ClickPage(wizard, "btnNext");
