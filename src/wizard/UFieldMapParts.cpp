@@ -27,7 +27,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string S(const QTableWidgetItem* item) { return item ? item->text().toStdString() : std::string(); }
 
-QStringList QList(const std::vector<std::string>& names)
+QStringList QStrings(const std::vector<std::string>& names)
 {
     QStringList list;
     for (const auto& name : names)
@@ -103,12 +103,12 @@ void TTableFieldMapView::FillRows(const std::vector<std::string>& sourceColumns)
 void TTableFieldMapView::SetDestChoices(const std::vector<std::string>& fields)
 {
     m_destChoices = fields;
-    m_destDelegate->SetChoices(QList(fields));
+    m_destDelegate->SetChoices(QStrings(fields));
 }
 
 void TTableFieldMapView::SetFormatChoices(const std::vector<std::string>& formats)
 {
-    m_formatDelegate->SetChoices(QList(formats));
+    m_formatDelegate->SetChoices(QStrings(formats));
     m_grid->setColumnHidden(kFormat, formats.empty());
 }
 

@@ -177,7 +177,7 @@ TNItemDestSetOptions& TNToNItemMapController::DestSet() const
 
 std::unique_ptr<TDataConvertView> TNToNItemMapController::CreateView()
 {
-    TItemMapUIPackage& package = Package();
+    TItemMapUIPackage& package = ItemPackage();
     QTableWidget* grid = package.grdTables;
     auto view = std::make_unique<TDataConvertView>(package.Form());
     m_destChoices = new TGridChoiceDelegate(false, grid);
@@ -214,7 +214,7 @@ void TNToNItemMapController::InitUIForSubControllers()
 {
     for (const auto& sub : SubControllers()) {
         sub->SetModel(Model());
-        sub->BindUI(*TDataConvertController::Package());
+        sub->BindUI(*Package());
     }
 }
 

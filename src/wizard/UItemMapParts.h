@@ -153,9 +153,9 @@ public:
     void RefreshPage() override;
 
     // For the column controllers.
-    TItemMapUIPackage& Package() const { return PackageAs<TItemMapUIPackage>("TItemMapUIPackage"); }
-    QTableWidget& Grid() const { return *Package().grdTables; }
-    const TItemMapColumnConfig& Columns() const { return Package().Columns; }
+    TItemMapUIPackage& ItemPackage() const { return PackageAs<TItemMapUIPackage>("TItemMapUIPackage"); }
+    QTableWidget& Grid() const { return *ItemPackage().grdTables; }
+    const TItemMapColumnConfig& Columns() const { return ItemPackage().Columns; }
     TNToNItemMapOptions& Options() const;
     TNItemSourceSetOptions& SourceSet() const;
     TNItemDestSetOptions& DestSet() const;
