@@ -175,8 +175,12 @@ std::string TTableFieldMapView::MapString() const
 {
     std::vector<TFieldMapEntry> entries;
     for (int r = 0; r < RowCount(); ++r) {
+        // An excluded column is stored without a field, as a run's own map stores it.
         const TFieldMapRow row = Row(r);
-        entries.push_back({row.include, row.source, row.dest, row.format, row.key});
+        if (row.include)
+            entries.push_back({true, row.source, row.dest, row.format, row.key});
+        else
+            entries.push_back({false, row.source, "", "", false});
     }
     return FieldMapStringOf(entries);
 }

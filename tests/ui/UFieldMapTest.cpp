@@ -239,6 +239,13 @@ private slots:
         SetCellChecked(fields, 1, 0, false);
         Click(Control<QPushButton>(*dialog, "btnOK"));
         WaitUntil([&] { return !dialog->isVisible(); }, "the dialog to close");
+        // Opened again, the dialog shows the map it stored.
+        ClickCell(items, genre, 3);
+        WaitUntil([&] { return dialog->isVisible(); }, "the Map Fields dialog again");
+        QVERIFY(CellChecked(fields, 0, 0) && !CellChecked(fields, 1, 0));
+        QCOMPARE(CellText(fields, 0, 2), QString("genre_id"));
+        Click(Control<QPushButton>(*dialog, "btnCancel"));
+        WaitUntil([&] { return !dialog->isVisible(); }, "the dialog to close");
 
         ClickPage(wizard, "btnNext");
         QCOMPARE(StepName(wizard), QString("Summary"));
