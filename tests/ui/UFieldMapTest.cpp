@@ -74,6 +74,22 @@ class TFieldMapTest : public QObject {
         return ValueOn("PostgreSQL", *PostgresServer(), {}, "select (" + sql + ")::text");
     }
 
+    // A session file written by hand (the kind's keys, then the summary's), opened as a user opens
+    // it: the wizard at its summary, or null.
+    TConvertWizard* OpenSessionFile(const QString& convertType, const QString& keys)
+    {
+        const QString file = m_home->Path() + "/session.uld";
+        QFile text(file);
+        if (!text.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return nullptr;
+        text.write(("[Load]\r\nConvertType=" + convertType + "\r\n" + keys + "LoadRowsType=All\r\nErrorsToAllow=0\r\n")
+                       .toUtf8());
+        text.close();
+        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+        m_main->Main().OpenSession(convertType, file);
+        return OpenWizard();
+    }
+
     // A Table To Table wizard at its destination page: source table, destination table, load type.
     TConvertWizard& ToDestPage(const QString& source, const QString& dest, const QString& loadType)
     {
@@ -283,18 +299,11 @@ private slots:
              false},
         };
         for (const auto& c : cases) {
-            const QString file = m_home->Path() + "/pick.uld";
-            QFile text(file);
-            QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
-                        m_db->QName() + "\r\nDestSchema=" + m_db->QName() +
-                        "\r\nSourceTable=track\r\nDestTable=track_pick\r\nLoadType=0\r\nMapColumns=1\r\n" + c.keys +
-                        "LoadRowsType=All\r\nErrorsToAllow=0\r\n")
-                           .toUtf8());
-            text.close();
-            m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-            m_main->Main().OpenSession("TableToTable", file);
-            TConvertWizard* wizard = OpenWizard();
+            TConvertWizard* wizard = OpenSessionFile(
+                "TableToTable", "SourceType=Table\r\nDestType=Table\r\nSourceSchema=" + m_db->QName() +
+                                    "\r\nDestSchema=" + m_db->QName() +
+                                    "\r\nSourceTable=track\r\nDestTable=track_pick\r\nLoadType=0\r\nMapColumns=1\r\n" +
+                                    c.keys);
             QVERIFY(wizard);
             ClickPage(*wizard, "btnBack");
             QCOMPARE(StepName(*wizard), QString("Target"));
@@ -322,19 +331,12 @@ private slots:
             {"genre=-1;genre_id;genre_id;;0|-1;name;;;0", "please config table #1 genre field #2 name"},
         };
         for (const auto& c : cases) {
-            const QString file = m_home->Path() + "/tables.uld";
-            QFile text(file);
-            QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            text.write(("[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
-                        "SourceSchema=" + m_db->QName() + "\r\nSelectedItems=genre,media_type\r\nDestSchema=" +
-                        m_db->QName() + "\r\nLoadType=Append\r\n"
-                        "TableMaps=-1;genre;To Be Created|-1;media_type;To Be Created\r\nFieldsMaps=" + c.fieldsMaps +
-                        "\r\nLoadRowsType=All\r\nErrorsToAllow=0\r\n")
-                           .toUtf8());
-            text.close();
-            m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-            m_main->Main().OpenSession("TableSetToTableSet", file);
-            TConvertWizard* wizard = OpenWizard();
+            TConvertWizard* wizard = OpenSessionFile(
+                "TableSetToTableSet",
+                "SourceType=TableSet\r\nDestType=TableSet\r\nSourceSchema=" + m_db->QName() +
+                    "\r\nSelectedItems=genre,media_type\r\nDestSchema=" + m_db->QName() +
+                    "\r\nLoadType=Append\r\nTableMaps=-1;genre;To Be Created|-1;media_type;To Be Created\r\n"
+                    "FieldsMaps=" + c.fieldsMaps + "\r\n");
             QVERIFY(wizard);
             ClickPage(*wizard, "btnBack");
             QCOMPARE(StepName(*wizard), QString("Map"));
