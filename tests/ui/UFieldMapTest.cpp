@@ -127,6 +127,9 @@ private slots:
                          " untouched int)");
         // Named with a dot, in another letter case than the destination table it goes into.
         m_db->ExecSource("create table \"Track_Copy.2023\" as select * from track where track_id <= 5");
+        // Found by the destination's own form of its name.
+        m_db->ExecSource("create table \"Play List\" as select * from playlist");
+        m_db->ExecTarget("create table play_list (playlist_id int, name varchar(120))");
     }
 
     void cleanupTestCase() { m_db.reset(); }
@@ -367,10 +370,11 @@ private slots:
 
     void theItemMapFindsItsDestinationsAndRefusesWhatCannotRun()
     {
-        TConvertWizard& wizard = ToItemMapPage({"Track_Copy.2023", "album"});
+        TConvertWizard& wizard = ToItemMapPage({"Track_Copy.2023", "album", "Play List"});
         auto* items = Control<QTableWidget>(Page(wizard), "grdTables");
-        // The part before the last dot, in any letter case.
+        // The part before the last dot, in any letter case; a name the destination writes otherwise.
         QCOMPARE(CellText(items, RowOf(items, "Track_Copy.2023"), 2), QString("track_copy"));
+        QCOMPARE(CellText(items, RowOf(items, "Play List"), 2), QString("play_list"));
         QCOMPARE(CellText(items, RowOf(items, "album"), 2), QString("To Be Created"));
 
         // "..." shows the source table's rows, from its own schema.
