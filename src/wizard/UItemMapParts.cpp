@@ -30,12 +30,15 @@ namespace corvantis {
 CORVANTIS_REGISTER_CLASS(UItemMapUIPackage, TItemMapUIPackage);
 CORVANTIS_REGISTER_CLASS(UNullItemMapUIPackage, TNullItemMapUIPackage);
 CORVANTIS_REGISTER_CLASS(UNullItemMapController, TNullItemMapController);
+CORVANTIS_REGISTER_CLASS(UTableItemMapSourceColumnController, TTableItemMapSourceColumnController);
+CORVANTIS_REGISTER_CLASS(UTableItemMapDestColumnController, TTableItemMapDestColumnController);
+CORVANTIS_REGISTER_CLASS(UTableItemMapFiledsConfigColumnController, TTableItemMapFiledsConfigColumnController);
 
 namespace {
 
 const TClassCreatorRegistration kNToNItemMapController(
-    "UNToNItemMapController.TNToNItemMapController", TConvertTypeCreator([](const TConvertTypeOptions&) {
-        return std::unique_ptr<TObject>(std::make_unique<TNToNItemMapController>());
+    "UNToNItemMapController.TNToNItemMapController", TConvertTypeCreator([](const TConvertTypeOptions& options) {
+        return std::unique_ptr<TObject>(std::make_unique<TNToNItemMapController>(options));
     }));
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -147,14 +150,40 @@ std::string TFieldsMapper::DefaultMap()
 
 // Controller.
 
-TNToNItemMapController::TNToNItemMapController()
-    : m_source(static_cast<TTableItemMapSourceColumnController*>(
-          AddSubController(std::make_unique<TTableItemMapSourceColumnController>(*this)))),
-      m_dest(static_cast<TTableItemMapDestColumnController*>(
-          AddSubController(std::make_unique<TTableItemMapDestColumnController>(*this)))),
-      m_fields(static_cast<TTableItemMapFiledsConfigColumnController*>(
-          AddSubController(std::make_unique<TTableItemMapFiledsConfigColumnController>(*this))))
+namespace {
+
+template <class T>
+T* AddColumnController(TNToNItemMapController& owner, std::unique_ptr<TObject> object, std::string_view expected,
+                       const std::function<TDataConvertController*(std::unique_ptr<TDataConvertController>)>& add)
 {
+    auto typed = CheckedCast<T>(std::move(object), expected, expected);
+    typed->SetOwner(&owner);
+    return static_cast<T*>(add(std::move(typed)));
+}
+
+}  // namespace
+
+TNToNItemMapController::TNToNItemMapController(const TConvertTypeOptions& options)
+{
+    TConvertSessionObjectFactory& factory = SessionObjectFactory();
+    const std::string sourceType = SetBaseType(options.SourceType());
+    const std::string destType = SetBaseType(options.DestType());
+    auto add = [this](std::unique_ptr<TDataConvertController> controller) {
+        return AddSubController(std::move(controller));
+    };
+    m_source = AddColumnController<TTableItemMapSourceColumnController>(
+        *this, factory.NewItemMapSourceColumnController(sourceType), "TTableItemMapSourceColumnController", add);
+    m_dest = AddColumnController<TTableItemMapDestColumnController>(
+        *this, factory.NewItemMapDestColumnController(destType), "TTableItemMapDestColumnController", add);
+    m_fields = AddColumnController<TTableItemMapFiledsConfigColumnController>(
+        *this, factory.NewItemMapFiledsConfigColumnController(destType), "TTableItemMapFiledsConfigColumnController", add);
+}
+
+TNToNItemMapController& TItemMapColumnController::Owner() const
+{
+    if (!m_owner)
+        throw EConvertError(ClassName() + " has no item map");
+    return *m_owner;
 }
 
 TNToNItemMapOptions& TNToNItemMapController::Options() const { return ModelAs<TNToNItemMapOptions>(); }

@@ -76,22 +76,22 @@ private:
 
 class TNToNItemMapController;
 
-// The column controllers of the item grid; each works on the rows of its own column.
+// The column controllers of the item grid (made by the session object factory for the item types);
+// each works on the rows of its own column of its owner's grid.
 class TItemMapColumnController : public TDataConvertController {
 public:
-    explicit TItemMapColumnController(TNToNItemMapController& owner) : m_owner(owner) {}
+    void SetOwner(TNToNItemMapController* owner) { m_owner = owner; }   // not owned
 
 protected:
-    TNToNItemMapController& Owner() const { return m_owner; }
+    TNToNItemMapController& Owner() const;
 
 private:
-    TNToNItemMapController& m_owner;
+    TNToNItemMapController* m_owner = nullptr;
 };
 
 // Include and source item: the source set's chosen tables.
 class TTableItemMapSourceColumnController : public TItemMapColumnController {
 public:
-    using TItemMapColumnController::TItemMapColumnController;
     void LoadSessionOptions() override;
     void SaveSessionOptions() override;
     bool DoValidate() override;
@@ -104,7 +104,6 @@ public:
 // The destination item: a table of the destination schema or "To Be Created".
 class TTableItemMapDestColumnController : public TItemMapColumnController {
 public:
-    using TItemMapColumnController::TItemMapColumnController;
     void LoadSessionOptions() override;
     void SaveSessionOptions() override;
     bool DoValidate() override;
@@ -125,7 +124,6 @@ private:
 // default maps of rows that have none.
 class TTableItemMapFiledsConfigColumnController : public TItemMapColumnController {
 public:
-    using TItemMapColumnController::TItemMapColumnController;
     ~TTableItemMapFiledsConfigColumnController() override;
     bool DoValidate() override;
     // Every included row with an existing destination table and no stored map gets the default map.
@@ -145,7 +143,7 @@ private:
 // run, the result and rows of each item.
 class TNToNItemMapController : public TItemMapController {
 public:
-    TNToNItemMapController();
+    explicit TNToNItemMapController(const TConvertTypeOptions& options);
     std::unique_ptr<TDataConvertView> CreateView() override;
     void InitUIForSubControllers() override;
     void RefreshSourceColumn() override;
