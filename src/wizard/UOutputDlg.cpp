@@ -30,10 +30,16 @@ void AddProgress(QBoxLayout* body, const char* bar, const char* percent, const c
     auto* progress = new QProgressBar;
     progress->setObjectName(bar);
     progress->setTextVisible(false);
-    grid->addWidget(NewInfoLabel(notify), 0, 0, 1, 2);
+    QLabel* notifyLabel = NewInfoLabel(notify);
+    QLabel* messageLabel = NewInfoLabel(message);
+    // A long status line is cut at the page's edge (its hint shows it whole) instead of widening
+    // the wizard.
+    for (QLabel* wide : {notifyLabel, messageLabel})
+        wide->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    grid->addWidget(notifyLabel, 0, 0, 1, 2);
     grid->addWidget(progress, 1, 0);
     grid->addWidget(NewInfoLabel(percent), 1, 1);
-    grid->addWidget(NewInfoLabel(message), 2, 0, 1, 2);
+    grid->addWidget(messageLabel, 2, 0, 1, 2);
     body->addLayout(grid);
 }
 
