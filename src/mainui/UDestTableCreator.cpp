@@ -12,7 +12,9 @@
 
 #include "base/UStrUtils.h"
 #include "options/UProcessObjects.h"
+#include "mainui/UViewDataForm.h"
 #include "wizard/UDestViews.h"
+#include "wizard/UItemMapParts.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -122,6 +124,20 @@ void CreateNewDestTable(QWidget* page, const std::string& schema, TSourceOptions
 
 const bool kNewDestTableHookInstalled = [] {
     SetNewDestTableHook(CreateNewDestTable);
+    return true;
+}();
+
+// The "..." of a source table on the item-map page: its rows in the data viewer, which goes when closed.
+void ViewSourceData(QWidget* parent, const std::string& sql)
+{
+    auto* viewer = new TViewDataForm(parent);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->Bind(SourceDBObjectFactory());
+    viewer->ShowStatement(sql);
+}
+
+const bool kViewSourceDataHookInstalled = [] {
+    SetViewSourceDataHook(ViewSourceData);
     return true;
 }();
 

@@ -102,18 +102,35 @@ void TGridBatchOutputer::BindGrid(QTableWidget* grid, const TItemMapColumnConfig
     m_columns = columns;
 }
 
+namespace {
+
+// The table name of an item's caption ("DB: d, Table: schema.name" gives "name"); other names as they are.
+QString ItemTableName(const QString& name)
+{
+    const qsizetype table = name.lastIndexOf(", Table: ");
+    if (table < 0)
+        return name;
+    const QString qualified = name.mid(table + 9);
+    const qsizetype dot = qualified.indexOf('.');
+    return dot < 0 ? qualified : qualified.mid(dot + 1);
+}
+
+}  // namespace
+
 void TGridBatchOutputer::SetItemName(const std::string& name)
 {
     m_queue.Post([this, name = QString::fromStdString(name)] {
         m_currentRow = -1;
         if (!m_grid)
             return;
-        for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-            for (int row = 0; row < m_grid->rowCount(); ++row) {
-                const QTableWidgetItem* item = m_grid->item(row, m_columns.source);
-                if (item && item->text().compare(name, sensitivity) == 0) {
-                    m_currentRow = row;
-                    return;
+        for (const QString& wanted : {name, ItemTableName(name)}) {
+            for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                for (int row = 0; row < m_grid->rowCount(); ++row) {
+                    const QTableWidgetItem* item = m_grid->item(row, m_columns.source);
+                    if (item && item->text().compare(wanted, sensitivity) == 0) {
+                        m_currentRow = row;
+                        return;
+                    }
                 }
             }
         }
@@ -122,7 +139,7 @@ void TGridBatchOutputer::SetItemName(const std::string& name)
 
 void TGridBatchOutputer::WriteCell(int column, const QString& text)
 {
-    if (!m_grid || m_currentRow < 0 || m_currentRow >= m_grid->rowCount())
+    if (!m_grid || column < 0 || m_currentRow < 0 || m_currentRow >= m_grid->rowCount())
         return;
     QTableWidgetItem* item = m_grid->item(m_currentRow, column);
     if (!item) {
@@ -150,7 +167,7 @@ void TGridBatchOutputer::SetConverted(std::int64_t count)
 void TGridBatchOutputer::SetTarget(const std::string& text)
 {
     m_queue.Post([this, target = QString::fromStdString(text)] {
-        if (!m_grid)
+        if (!m_grid || m_columns.dest < 0)
             return;
         if (auto* choices = qobject_cast<TGridChoiceDelegate*>(m_grid->itemDelegateForColumn(m_columns.dest)))
             choices->AddChoice(target);

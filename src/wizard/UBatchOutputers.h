@@ -55,7 +55,9 @@ public:
     explicit TGridBatchOutputer(TRunEventQueue& queue) : m_queue(queue) {}
 
     // Window thread: the grid with one row per item; the item name is in the source column, the
-    // result, the converted rows and the target go to their columns.
+    // result, the converted rows and the target go to their columns (no target with a negative
+    // destination column). An item named by its caption ("..., Table: schema.name") finds the row
+    // of its table name.
     void BindGrid(QTableWidget* grid, const TItemMapColumnConfig& columns);
 
     void SetItemName(const std::string& name) override;
@@ -72,6 +74,34 @@ private:
     QPointer<QTableWidget> m_grid;
     TItemMapColumnConfig m_columns;
     int m_currentRow = -1;   // window thread
+};
+
+// Tells every call to two outputers (either may be null).
+class TBatchOutputerPair : public TBatchOutputer {
+public:
+    TBatchOutputerPair(TBatchOutputer* first, TBatchOutputer* second) : m_first(first), m_second(second) {}
+
+    void SetItemName(const std::string& name) override { Both([&](TBatchOutputer& to) { to.SetItemName(name); }); }
+    void SetResult(const std::string& word) override { Both([&](TBatchOutputer& to) { to.SetResult(word); }); }
+    void SetConverted(std::int64_t count) override { Both([&](TBatchOutputer& to) { to.SetConverted(count); }); }
+    void SetTarget(const std::string& text) override { Both([&](TBatchOutputer& to) { to.SetTarget(text); }); }
+    void Start() override { Both([](TBatchOutputer& to) { to.Start(); }); }
+    void SetItemCount(int count) override { Both([&](TBatchOutputer& to) { to.SetItemCount(count); }); }
+    void SetTotal(std::int64_t rows) override { Both([&](TBatchOutputer& to) { to.SetTotal(rows); }); }
+    void ShowMessage(const std::string& text) override { Both([&](TBatchOutputer& to) { to.ShowMessage(text); }); }
+
+private:
+    template <class TCall>
+    void Both(TCall call)
+    {
+        for (TBatchOutputer* to : {m_first, m_second}) {
+            if (to)
+                call(*to);
+        }
+    }
+
+    TBatchOutputer* m_first;
+    TBatchOutputer* m_second;
 };
 
 }  // namespace corvantis

@@ -11,6 +11,8 @@
 #include "options/USourceSetOptions.h"
 #include "wizard/UConvertUIPackage.h"
 #include "wizard/UDestControllers.h"
+#include "wizard/UExecuteParts.h"
+#include "wizard/UItemMapParts.h"
 #include "wizard/UPartControllers.h"
 #include "wizard/USourceControllers.h"
 #include "wizard/USummaryParts.h"
@@ -98,6 +100,13 @@ void TConvertSessionViewConfiguration::BindUI()
     m_fieldMap->BindUI(m_package.Part(P::kFieldMap));
     m_preview->BindUI(m_package.Part(P::kPreview));
     m_rowsSelect->BindUI(m_package.Part(P::kRowsSelect));
+    // The item grid's columns for the run's per-item results, and the item-map page shows them too.
+    if (auto* items = dynamic_cast<TItemMapUIPackage*>(&m_package.Part(P::kItemMap))) {
+        if (auto* execute = dynamic_cast<TNItemConvertSessionExecuteController*>(m_execute)) {
+            execute->SetColumnConfig(items->Columns);
+            execute->SetResultGrid(items->grdTables);
+        }
+    }
     m_execute->BindUI(m_package.Part(P::kExecute));
     m_misc->BindUI(m_package.Part(P::kMisc));
 }

@@ -91,18 +91,11 @@ void TConvertSessionExecuteController::Execute(std::function<void(bool succeeded
 {
     auto& session = ModelAs<TConvertSession>();
     // Preparing a run selects every column and fills default fields where the user left them
-    // empty; the session keeps what the user configured, so that a run alone never makes it "changed".
-    TSourceOptions& source = session.SourceSet().SourceOptions();
-    TDestOptions& dest = session.DestSet().DestOptions();
-    m_done = [this, &source, &dest, columns = source.SelectedColumns, names = source.SelectedColumnNames,
-              fields = dest.FieldNames, formats = dest.FieldFormats, nullIfs = dest.FieldNullIfs, keys = dest.KeyFields,
+    // empty, and a run of several items leaves the last one current; the session keeps what the
+    // user configured, so that a run alone never makes it "changed".
+    m_done = [sides = TSidesSnapshot(session.SourceSet().SourceOptions(), session.DestSet().DestOptions()),
               done = std::move(done)](bool succeeded) {
-        source.SelectedColumns = columns;
-        source.SelectedColumnNames = names;
-        dest.FieldNames = fields;
-        dest.FieldFormats = formats;
-        dest.FieldNullIfs = nullIfs;
-        dest.KeyFields = keys;
+        sides.Restore();
         if (done)
             done(succeeded);
     };
@@ -157,7 +150,17 @@ std::unique_ptr<TDataConvertView> TNItemConvertSessionExecuteController::CreateV
                                unit);
         m_batchOutputer = std::move(progress);
     }
-    Executor().SetBatchOutputer(m_batchOutputer.get());
+    if (m_resultGrid) {
+        auto results = std::make_unique<TGridBatchOutputer>(Queue());
+        TItemMapColumnConfig columns = m_columns;
+        columns.dest = -1;
+        results->BindGrid(m_resultGrid, columns);
+        m_resultOutputer = std::move(results);
+        m_pair = std::make_unique<TBatchOutputerPair>(m_batchOutputer.get(), m_resultOutputer.get());
+        Executor().SetBatchOutputer(m_pair.get());
+    } else {
+        Executor().SetBatchOutputer(m_batchOutputer.get());
+    }
     return TConvertSessionExecuteController::CreateView();
 }
 

@@ -79,9 +79,15 @@ public:
     std::unique_ptr<TDataConvertView> CreateView() override;
     // The item grid's column positions (given before the UI is bound).
     void SetColumnConfig(const TItemMapColumnConfig& columns) { m_columns = columns; }
+    // The item-map page's grid, which also gets each item's result and rows (given before the UI
+    // is bound; the table name stays as the page shows it).
+    void SetResultGrid(QTableWidget* grid) { m_resultGrid = grid; }
 
 private:
     std::unique_ptr<TBatchOutputer> m_batchOutputer;
+    std::unique_ptr<TBatchOutputer> m_resultOutputer;
+    std::unique_ptr<TBatchOutputer> m_pair;
+    QTableWidget* m_resultGrid = nullptr;
     TItemMapColumnConfig m_columns;
 };
 

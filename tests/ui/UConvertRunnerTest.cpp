@@ -167,6 +167,8 @@ private slots:
             {"ARTIST", 1, "Failed", Qt::red},
             {"album", 0, "Partly", QColor(128, 0, 128)},
             {"artist", 1, "Stopped", QColor(128, 128, 0)},
+            // A run names its items by their captions.
+            {"DB: corvantis, Table: s.Artist", 1, "Success", QColor(0, 128, 0)},
         };
         for (const auto& c : cases) {
             outputer.SetItemName(c.item);

@@ -121,13 +121,6 @@ private:
         m_shots.Save(wizard.Host(), name);
     }
 
-    // The convert page runs the conversion when it is reached; its picture shows the ended run.
-    static void WaitForRunEnd(TConvertWizard& wizard)
-    {
-        auto* stop = Control<QPushButton>(wizard.ConvertPage(), "btnStop");
-        WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
-    }
-
     void SaveDialog(TConvertWizard& wizard)
     {
         QTimer::singleShot(0, [this] {

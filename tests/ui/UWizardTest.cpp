@@ -6,6 +6,7 @@
 #include "app/UMruList.h"
 #include "app/ui/USessionManager.h"
 #include "mainui/UMainForm.h"
+#include "ui/UGridTestSupport.h"
 #include "ui/UUiTests.h"
 #include "ui/UWizardTestSupport.h"
 #include "wizard/UConvertSessionViewConfiguration.h"
@@ -58,14 +59,21 @@ TKeys Expected(const QStringList& lines, const QString& schema, const QString& l
     return KeyMap(filled);
 }
 
+// Every key that differs is named, so that one run shows them all.
 void CompareKeys(const TKeys& actual, const TKeys& expected)
 {
+    QStringList differences;
     for (const auto& [key, value] : expected) {
-        QVERIFY2(actual.count(key), qPrintable("missing key " + key));
-        QVERIFY2(actual.at(key) == value, qPrintable(key + ": " + actual.at(key) + " instead of " + value));
+        if (!actual.count(key))
+            differences << "missing key " + key;
+        else if (actual.at(key) != value)
+            differences << key + ": " + actual.at(key) + " instead of " + value;
     }
-    for (const auto& [key, value] : actual)
-        QVERIFY2(expected.count(key), qPrintable("unexpected key " + key + "=" + value));
+    for (const auto& [key, value] : actual) {
+        if (!expected.count(key))
+            differences << "unexpected key " + key + "=" + value;
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join("\n")));
 }
 
 QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
@@ -192,10 +200,17 @@ private slots:
         QCOMPARE(TMruList(store, "Software\\Quorvane\\Corvantis\\TableSessions").Items().front(), saved.toStdString());
         VerifySavedAndRun(saved,
                           Expected({"ConvertType=TableToTable", "SourceType=Table", "DestType=Table", "SourceStoreType=",
-                                    "Columns=", "SelectedColumnNames=", "MapColumns=0", "SourceSchema=%1",
-                                    "ShowViews=0", "SourceTable=track", "DestSchema=%1", "DestTable=track_copy",
-                                    "LoadType=3", "UpdateKey=track_id", "SaveToSqlFile=", "SqlToSqlEncoding=",
-                                    "DestFields=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
+                                    // The field map the names give, every column into its namesake.
+                                    "Columns=1|2|3|4|5|6|7|8|9",
+                                    "SelectedColumnNames=track_id|name|album_id|media_type_id|genre_id|composer|"
+                                    "milliseconds|bytes|unit_price",
+                                    "MapColumns=1", "SourceSchema=%1", "ShowViews=0", "SourceTable=track",
+                                    "DestSchema=%1", "DestTable=track_copy", "LoadType=3", "UpdateKey=track_id",
+                                    "SaveToSqlFile=", "SqlToSqlEncoding=",
+                                    "DestFields=track_id;int(11);;NULL|name;varchar(200);;NULL|album_id;int(11);;NULL|"
+                                    "media_type_id;int(11);;NULL|genre_id;int(11);;NULL|composer;varchar(220);;NULL|"
+                                    "milliseconds;int(11);;NULL|bytes;int(11);;NULL|unit_price;decimal(10,2);;NULL",
+                                    "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
                                     "ErrorsToAllow=0", "LogFile=%2"},
                                    m_db->QName(), TodaysLogFile()),
                           "track_copy", 3503);
@@ -223,9 +238,10 @@ private slots:
         QCOMPARE(saved, m_home->Path() + "/genre query.ulq");
         VerifySavedAndRun(saved,
                           Expected({"ConvertType=QueryToTable", "SourceType=Query", "DestType=Table", "SourceStoreType=",
-                                    "Columns=", "SelectedColumnNames=", "MapColumns=0", "Sql=" + sql,
+                                    "Columns=1|2", "SelectedColumnNames=genre_id|name", "MapColumns=1", "Sql=" + sql,
                                     "DestSchema=%1", "DestTable=genre", "LoadType=0", "SaveToSqlFile=",
-                                    "SqlToSqlEncoding=", "DestFields=", "LoadRowsType=All", "LoadRows=0",
+                                    "SqlToSqlEncoding=", "DestFields=genre_id;int(11);;NULL|name;varchar(120);;NULL",
+                                    "LoadRowsType=All", "LoadRows=0",
                                     "SkipRows=0", "ErrorsToAllow=0", "LogFile=%2"},
                                    m_db->QName(), TodaysLogFile()),
                           "genre", 10);
@@ -262,11 +278,19 @@ private slots:
         VerifySavedAndRun(saved,
                           Expected({"ConvertType=TableSetToTable", "SourceType=TableSet", "DestType=Table",
                                     "SourceStoreType=", "SourceSchema=%1", "ShowViews=0",
-                                    "SelectedItems=invoice_2021,invoice_2022", "Columns=", "SelectedColumnNames=",
-                                    // The run before the save leaves the last item current.
-                                    "MapColumns=0", "SourceTable=invoice_2022", "DestSchema=%1",
+                                    "SelectedItems=invoice_2021,invoice_2022", "Columns=1|2|3|4|5|6|7|8|9",
+                                    "SelectedColumnNames=invoice_id|customer_id|invoice_date|billing_address|"
+                                    "billing_city|billing_state|billing_country|billing_postal_code|total",
+                                    // The run before the save leaves the first item current, as the user
+                                    // configured it.
+                                    "MapColumns=1", "SourceTable=invoice_2021", "DestSchema=%1",
                                     "DestTable=invoice_archive", "LoadType=0", "SaveToSqlFile=", "SqlToSqlEncoding=",
-                                    "DestFields=", "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
+                                    // The date field keeps the format detected from the sample.
+                                    "DestFields=invoice_id;int(11);;NULL|customer_id;int(11);;NULL|invoice_date;"
+                                    "datetime;%Y-%m-%d %H:%i:%s;NULL|billing_address;varchar(70);;NULL|billing_city;"
+                                    "varchar(40);;NULL|billing_state;varchar(40);;NULL|billing_country;varchar(40);;"
+                                    "NULL|billing_postal_code;varchar(10);;NULL|total;decimal(10,2);;NULL",
+                                    "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
                                     "ErrorsToAllow=0", "LogFile=%2"},
                                    m_db->QName(), TodaysLogFile()),
                           "invoice_archive", m_db->SourceCount("invoice_2021") + m_db->SourceCount("invoice_2022"));
@@ -299,12 +323,13 @@ private slots:
                           Expected({"ConvertType=TableSetToTableSet", "SourceType=TableSet", "DestType=TableSet",
                                     "SourceStoreType=", "SourceSchema=%1", "ShowViews=0",
                                     "SelectedItems=album,artist,genre", "Columns=", "SelectedColumnNames=",
-                                    "MapColumns=0", "SourceTable=genre", "DestSchema=%1", "LoadType=Replace",
-                                    "TableMaps=-1;album;To Be Created|-1;artist;To Be Created|-1;genre;genre",
-                                    // The run before the save leaves the last item current and keeps
-                                    // the field maps it used for the tables it created.
-                                    "FieldsMaps=album=-1;album_id;album_id;;0|-1;title;title;;0|-1;artist_id;"
-                                    "artist_id;;0,artist=-1;artist_id;artist_id;;0|-1;name;name;;0",
+                                    "MapColumns=0", "SourceTable=album", "DestSchema=%1", "LoadType=Replace",
+                                    // The run created album and artist: the page names them now, with the
+                                    // field maps the run made for them after the default map of genre.
+                                    "TableMaps=-1;album;album|-1;artist;artist|-1;genre;genre",
+                                    "FieldsMaps=genre=-1;genre_id;genre_id;;0|-1;name;name;;0,album=-1;album_id;"
+                                    "album_id;;0|-1;title;title;;0|-1;artist_id;artist_id;;0,artist=-1;artist_id;"
+                                    "artist_id;;0|-1;name;name;;0",
                                     "LoadRowsType=All", "LoadRows=0", "SkipRows=0", "ErrorsToAllow=0", "LogFile=%2"},
                                    m_db->QName(), TodaysLogFile()),
                           "genre", 25);
@@ -392,6 +417,12 @@ private slots:
         // Append and Replace hide the key and pass without one.
         ChooseItem(Control<QComboBox>(Page(wizard), "cbbLoadType"), "Replace");
         QVERIFY(Control<QComboBox>(Page(wizard), "cbbUpdateKey")->isHidden());
+        // No name of genre's is a field of keyed: the rows wait for their fields.
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")), QString("please config field #1"));
+        auto* fields = Control<QTableWidget>(Page(wizard), "grdFields");
+        ChooseInCell(fields, 0, 2, "id");
+        ChooseInCell(fields, 1, 2, "note");
         ClickPage(wizard, "btnNext");
         QCOMPARE(StepName(wizard), QString("Summary"));
         ClickPage(wizard, "btnBack");

@@ -181,11 +181,16 @@ void ClickPage(TConvertWizard& wizard, const char* buttonName)
     Click(Control<QPushButton>(*wizard.CurrentPage(), buttonName));
 }
 
+void WaitForRunEnd(TConvertWizard& wizard)
+{
+    auto* stop = Control<QPushButton>(wizard.ConvertPage(), "btnStop");
+    WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
+}
+
 QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredName, const char* button)
 {
     // Reaching the convert page runs the conversion; the session is saved once it has ended.
-    auto* stop = Control<QPushButton>(wizard.ConvertPage(), "btnStop");
-    WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
+    WaitForRunEnd(wizard);
     QString saved;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = nullptr;

@@ -68,6 +68,9 @@ TConvertWizard* OpenWizard();
 // Clicks the wizard page's button (btnNext, btnBack, btnCancel …).
 void ClickPage(TConvertWizard& wizard, const char* buttonName);
 
+// Waits until the run the convert page started has ended (its Stop button is disabled again).
+void WaitForRunEnd(TConvertWizard& wizard);
+
 // Saves through the convert page's "Save Session" and the save dialog's button (OK or "Save && Make
 // Batch File"); answers the saved path.
 QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredName, const char* button = "btnOK");

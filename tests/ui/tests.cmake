@@ -9,6 +9,7 @@ target_sources(ui_tests PRIVATE
   ui/UDBObjectViewTest.cpp
   ui/UDBToDBLogonFormTest.cpp
   ui/UDBToolsTestSupport.cpp ui/UDBToolsTestSupport.h
+  ui/UFieldMapTest.cpp
   ui/UGridTestSupport.cpp ui/UGridTestSupport.h
   ui/ULogonFormTest.cpp
   ui/UMainFormTest.cpp
@@ -29,6 +30,7 @@ target_sources(ui_screenshots PRIVATE
   ui/UBatchScreenshots.cpp
   ui/UDBToolsScreenshots.cpp
   ui/UDBToolsTestSupport.cpp ui/UDBToolsTestSupport.h
+  ui/UFieldMapScreenshots.cpp
   ui/UGridTestSupport.cpp ui/UGridTestSupport.h
   ui/UMappingScreenshots.cpp
   ui/UScreenshots.cpp ui/UScreenshots.h

@@ -1,0 +1,142 @@
+// Screenshot scenes of the field and item maps: the destination page with a map the user arranged
+// and one with detected date formats, the item-map page before and after a run, the "Map Fields"
+// dialog, the message for a table still to be created, and the convert page of the run.
+#include "app/UApp.h"
+#include "mainui/UMainForm.h"
+#include "ui/UGridTestSupport.h"
+#include "ui/UScreenshots.h"
+#include "ui/UWizardTestSupport.h"
+#include "wizard/UConvertWizard.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace corvantis::test {
+
+namespace {
+
+class TFieldMapScenes {
+public:
+    TFieldMapScenes(TScreenshots& shots, TMainForm& main, const TChinookDatabases& db)
+        : m_shots(shots), m_main(main), m_db(db)
+    {
+    }
+
+    void ArrangedMap()
+    {
+        TConvertWizard& wizard = ToDestPage("track", "track_pick");
+        auto* fields = Grid(wizard, "grdFields");
+        Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
+        const struct {
+            int row;
+            const char* field;
+        } map[] = {{6, "pick_ms"}, {1, "pick_name"}, {0, "pick_id"}};
+        for (const auto& m : map) {
+            SetCellChecked(fields, m.row, 0, true);
+            ChooseInCell(fields, m.row, 2, m.field);
+        }
+        Save(wizard, "TSetTableDlg-field-map-arranged");
+        ClickCell(fields, 6, 2);
+        Save(wizard, "TSetTableDlg-field-map-choosing");
+        wizard.Host().CloseNow();
+    }
+
+    void DetectedFormats()
+    {
+        TConvertWizard& wizard = ToDestPage("invoice_2021", "invoice_archive");
+        Save(wizard, "TSetTableDlg-field-map-formats");
+        wizard.Host().CloseNow();
+    }
+
+    void ItemMap()
+    {
+        TConvertWizard& wizard = *TriggerWizard(m_main, "actTablesToTables");
+        ChooseItem(Combo(wizard, "cbbSourceSchema"), m_db.QName());
+        auto* list = Grid(wizard, "grdTableList");
+        Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
+        for (const char* table : {"album", "artist", "genre", "Track_Copy.2023"})
+            ClickRowCheck(list, table);
+        ClickPage(wizard, "btnNext");
+        ChooseItem(Combo(wizard, "cbbDestSchema"), m_db.QName());
+        ClickPage(wizard, "btnNext");
+        auto* items = Grid(wizard, "grdTables");
+        Save(wizard, "TItemMapDlg-mapped");
+
+        ClickCell(items, RowOf(items, "album"), 3);
+        m_shots.SaveMessageBox("MessageDlg", "MessageBox-choose-destination-item");
+
+        ClickCell(items, RowOf(items, "genre"), 3);
+        QWidget* dialog = nullptr;
+        WaitUntil([&] { return (dialog = QApplication::activeModalWidget()) && dialog->objectName() == "MapFieldsDlg"; },
+                  "the Map Fields dialog");
+        QTest::qWait(50);
+        m_shots.Save(*dialog, "TMapFieldsDlg");
+        Click(Control<QPushButton>(*dialog, "btnOK"));
+        WaitUntil([dialog] { return !dialog->isVisible(); }, "the dialog to close");
+
+        ClickPage(wizard, "btnNext");
+        ClickPage(wizard, "btnNext");
+        WaitForRunEnd(wizard);
+        Save(wizard, "TOutputAllDlg-after-run");
+        ClickPage(wizard, "btnBack");
+        ClickPage(wizard, "btnBack");
+        Save(wizard, "TItemMapDlg-after-run");
+        wizard.Host().CloseNow();
+    }
+
+private:
+    static int RowOf(const QTableWidget* grid, const QString& name)
+    {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (CellText(grid, r, 1) == name)
+                return r;
+        }
+        return 0;
+    }
+    static QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
+    static QComboBox* Combo(TConvertWizard& wizard, const char* name) { return Control<QComboBox>(Page(wizard), name); }
+    static QTableWidget* Grid(TConvertWizard& wizard, const char* name) { return Control<QTableWidget>(Page(wizard), name); }
+
+    TConvertWizard& ToDestPage(const QString& source, const QString& dest)
+    {
+        TConvertWizard& wizard = *TriggerWizard(m_main, "actTableToTable");
+        ChooseItem(Combo(wizard, "cbbSourceSchema"), m_db.QName());
+        ChooseItem(Combo(wizard, "cbbSourceTable"), source);
+        ClickPage(wizard, "btnNext");
+        ChooseItem(Combo(wizard, "cbbDestSchema"), m_db.QName());
+        ChooseItem(Combo(wizard, "cbbDestTable"), dest);
+        return wizard;
+    }
+
+    void Save(TConvertWizard& wizard, const QString& name)
+    {
+        QTest::qWait(50);
+        m_shots.Save(wizard.Host(), name);
+    }
+
+    TScreenshots& m_shots;
+    TMainForm& m_main;
+    const TChinookDatabases& m_db;
+};
+
+// Before the scenes that log on sides of their own and leave the program's objects unpublished.
+const TScreenshotSceneRegistration fieldMaps("35-field-maps", [](TScreenshots& shots) {
+    TChinookDatabases db;
+    db.ExecSource("create table invoice_2021 as select * from invoice where extract(year from invoice_date) = 2021");
+    db.ExecSource("create table \"Track_Copy.2023\" as select * from track where track_id <= 5");
+    db.ExecTarget("create table track_pick (pick_name varchar(200), pick_id int primary key, pick_ms int, untouched int)");
+    TMainForm main(DBConvertApp());
+    LogOnMainForm(main, shots.Servers());
+    TFieldMapScenes scenes(shots, main, db);
+    scenes.ArrangedMap();
+    scenes.DetectedFormats();
+    scenes.ItemMap();
+    main.close();
+});
+
+}  // namespace
+
+}  // namespace corvantis::test
