@@ -163,6 +163,7 @@ private slots:
         m_db->ExecSource("insert into trio select g, 'skip ' || g, repeat(chr(96 + g), 30) "
                          "from generate_series(1, 12) g");
         m_db->ExecTarget("create table trio_dest (ident int, remark text)");
+        m_db->ExecTarget("create table trio_copy (id int, skipped text, note text)");
         // Twenty rows in key order, for a window of them.
         m_db->ExecSource("create table numbered (id int primary key, label text)");
         m_db->ExecSource("insert into numbered select g, 'row ' || g from generate_series(1, 20) g");
@@ -203,6 +204,34 @@ private slots:
         const int points = grid->font().pointSize();
         QVERIFY(points * 30 > 200);
         QCOMPARE(grid->columnWidth(3), 200);
+    }
+
+    void aFieldLeftOutOnTheDestinationPageIsNarrowedAwayInThePreview()
+    {
+        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+        TConvertWizard& wizard = *TriggerWizard(m_main->Main(), "actTableToTable");
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceTable"), "trio");
+        ClickPage(wizard, "btnNext");
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
+        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestTable"), "trio_copy");
+        ClickRowCheck(Control<QTableWidget>(Page(wizard), "grdFields"), "skipped");
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(wizard.Host().windowTitle(), QString("Summary"));
+        auto* grid = Control<QTableWidget>(Page(wizard), "grdPreview");
+        QCOMPARE(grid->columnCount(), 4);
+        QCOMPARE(Header(grid, 1), QString("id"));
+        QCOMPARE(Header(grid, 2), QString());
+        QCOMPARE(Header(grid, 3), QString("note"));
+        QCOMPARE(grid->columnWidth(2), 0);
+        QCOMPARE(Cell(grid, 0, 2), QString("skip 1"));
+
+        // Taken in again, the column shows again under its field.
+        ClickPage(wizard, "btnBack");
+        ClickRowCheck(Control<QTableWidget>(Page(wizard), "grdFields"), "skipped");
+        ClickPage(wizard, "btnNext");
+        QCOMPARE(Header(grid, 2), QString("skipped"));
+        QVERIFY(grid->columnWidth(2) > 0);
     }
 
     void aColumnIsWidenedToItsTextUpTo200AndPastItOnce()
