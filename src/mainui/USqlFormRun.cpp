@@ -135,6 +135,7 @@ void TSqlForm::QueryOpened(const QString& error)
         RunAsQuery(m_runText, false);
         return;
     }
+    // A failed query shows its error alone: no statement ran to have affected anything.
     if (!error.isEmpty())
         AddInfo(error, true);
     RemoveFirstInfoLine();
@@ -147,7 +148,7 @@ void TSqlForm::QueryOpened(const QString& error)
         m_statusPanel->setText(status + ElapsedSeconds() + " second(s)");
         m_gridNote->setText(m_model->ReadOnlyNote());
         m_gridNote->setVisible(!m_model->ReadOnlyNote().isEmpty());
-    } else {
+    } else if (error.isEmpty()) {
         ShowInfoPanel();
         AddInfo("0 Affected");
         AddInfo(ElapsedSeconds() + " seconds. ");

@@ -140,11 +140,12 @@ private slots:
     {
         CORVANTIS_UI_REQUIRE_SERVERS();
         TSqlForm& form = OpenSqlWindow(m_run->Form());
-        struct Case { const char* sql; const char* message; };
+        // A failed select shows its error alone; a script adds the totals of what ran before it.
+        struct Case { const char* sql; const char* message; bool totals; };
         const Case cases[] = {
-            {"select * from no_such_table", "relation \"no_such_table\" does not exist"},
+            {"select * from no_such_table", "relation \"no_such_table\" does not exist", false},
             {"insert into no_such_table values (1); insert into no_such_table values (2)",
-             "relation \"no_such_table\" does not exist"},
+             "relation \"no_such_table\" does not exist", true},
         };
         for (const Case& c : cases) {
             RunInSqlWindow(form, c.sql);
@@ -152,6 +153,7 @@ private slots:
             QVERIFY2(form.InfoText().contains(c.message), qPrintable(form.InfoText()));
             QCOMPARE(FirstLineColour(form), QColor(Qt::red));
             QVERIFY(!form.InfoText().contains("Executing..."));
+            QVERIFY2(form.InfoText().contains("\n0 Affected\n") == c.totals, qPrintable(form.InfoText()));
             // The session is usable afterwards.
             RunInSqlWindow(form, "select 42");
             QVERIFY(form.GridShown());
@@ -208,6 +210,38 @@ private slots:
         QCOMPARE(posted.at(0).at(0).toString(), QString());
         QCOMPARE(ReadOne(*m_pg, "select customer from " + m_schema + ".orders where id = 2"), std::string("Robert"));
         QCOMPARE(form.Model().CellText(1, 1), QString("Robert"));
+
+        // F8 runs again although the click on the text cell brought its viewer to the front.
+        QCOMPARE(QApplication::activeWindow()->objectName(), QString("TextViewer"));
+        RunInSqlWindow(form, "select customer from " + Table("orders") + " where id = 2");
+        QVERIFY2(form.GridShown(), qPrintable(form.InfoText()));
+        QCOMPARE(form.Model().CellText(0, 0), QString("Robert"));
+    }
+
+    void aResultThatCannotBeEditedSafelyIsReadOnlyWithANote()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TSqlForm& form = OpenSqlWindow(m_run->Form());
+        struct Case { QString sql; const char* note; };
+        const Case cases[] = {
+            {"select n, name from " + Table("loose"),
+             "Read-only: the table has no primary key, so an edit could change other rows as well."},
+            {"select o.id, l.name from " + Table("orders") + " o, " + Table("loose") + " l",
+             "Read-only: the columns do not all come from one table."},
+        };
+        for (const Case& c : cases) {
+            RunInSqlWindow(form, c.sql);
+            QVERIFY2(form.GridShown(), qPrintable(form.InfoText()));
+            QVERIFY(!form.Model().IsEditable());
+            auto* note = Control<QLabel>(form, "lblGridNote");
+            QVERIFY(note->isVisible());
+            QCOMPARE(note->text(), QString(c.note));
+            TPanDBGrid& grid = form.Grid();
+            const QRect cell = grid.visualRect(form.Model().index(0, 0));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            QVERIFY(!grid.viewport()->findChild<QLineEdit*>());
+        }
     }
 
     void stopEndsARunawayStatementOnBothServers()
