@@ -46,10 +46,16 @@ bool CellChecked(const QTableWidget& grid, int row, int column)
     return item && item->checkState() == Qt::Checked;
 }
 
-QTableWidgetItem* NewCheckItem(bool checked)
+void SetCheckable(QTableWidgetItem& item, bool checkable)
+{
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    item.setFlags(checkable ? flags | Qt::ItemIsUserCheckable : flags);
+}
+
+QTableWidgetItem* NewCheckItem(bool checked, bool checkable = true)
 {
     auto* item = new QTableWidgetItem;
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    SetCheckable(*item, checkable);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     return item;
 }
@@ -282,6 +288,11 @@ void TCreateTableDlg::SetReadOnly(bool readOnly)
     m_cbbSchema->setEnabled(!readOnly);
     for (QTableWidget* grid : {m_grdColumns, m_grdIndexes})
         grid->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    // Check boxes toggle without an editor: a structure shown read-only keeps them as they are.
+    for (int row = 0; row < m_grdColumns->rowCount(); ++row) {
+        for (int column : {cgNotNull, cgPrimaryKey, cgAutoIncrement})
+            SetCheckable(*m_grdColumns->item(row, column), !readOnly);
+    }
     setWindowTitle(readOnly ? "Table Struct" : "Create Table");
 }
 
@@ -308,9 +319,9 @@ void TCreateTableDlg::AppendColumnRow(const std::string& name, const std::string
     m_grdColumns->setItem(row, cgName, new QTableWidgetItem(Q(name)));
     m_grdColumns->setItem(row, cgDataType, new QTableWidgetItem(Q(type.empty() ? m_creator->DefaultFieldType() : type)));
     m_grdColumns->setItem(row, cgDefault, new QTableWidgetItem(Q(defaultValue)));
-    m_grdColumns->setItem(row, cgNotNull, NewCheckItem(notNull));
-    m_grdColumns->setItem(row, cgPrimaryKey, NewCheckItem(primaryKey));
-    m_grdColumns->setItem(row, cgAutoIncrement, NewCheckItem(autoIncrement));
+    m_grdColumns->setItem(row, cgNotNull, NewCheckItem(notNull, !m_readOnly));
+    m_grdColumns->setItem(row, cgPrimaryKey, NewCheckItem(primaryKey, !m_readOnly));
+    m_grdColumns->setItem(row, cgAutoIncrement, NewCheckItem(autoIncrement, !m_readOnly));
 }
 
 void TCreateTableDlg::AppendIndexRow(const std::string& name, const std::string& columns, const std::string& kind)
