@@ -23,22 +23,29 @@ class TUniConnection;
 
 namespace corvantis::test {
 
-// The Chinook tables (with their rows when asked) and a view "album_artist" in a new PostgreSQL
-// schema, dropped again at the end.
-class TChinookSchema {
+// A new PostgreSQL schema of a random name on a connection of its own, dropped again at the end.
+class TPgTestSchema {
 public:
-    explicit TChinookSchema(const TServerSettings& postgres, bool withRows = false);
-    ~TChinookSchema();
-    TChinookSchema(const TChinookSchema&) = delete;
-    TChinookSchema& operator=(const TChinookSchema&) = delete;
+    explicit TPgTestSchema(const TServerSettings& postgres);
+    virtual ~TPgTestSchema();
+    TPgTestSchema(const TPgTestSchema&) = delete;
+    TPgTestSchema& operator=(const TPgTestSchema&) = delete;
 
     const std::string& Name() const { return m_name; }
     TUniConnection& Connection() const { return *m_connection; }
-    static QStringList TableNames();
+    // "schema.name", for statements.
+    std::string Table(const std::string& name) const { return m_name + "." + name; }
 
 private:
     std::string m_name;
     std::unique_ptr<TUniConnection> m_connection;
+};
+
+// The Chinook tables (with their rows when asked) and a view "album_artist" in a schema of their own.
+class TChinookSchema : public TPgTestSchema {
+public:
+    explicit TChinookSchema(const TServerSettings& postgres, bool withRows = false);
+    static QStringList TableNames();
 };
 
 // The application and its main window, shown and logged on to both test servers; the run ends
@@ -53,6 +60,18 @@ public:
 
 private:
     std::unique_ptr<TMainForm> m_main;
+};
+
+// What each test function of the tools starts from: a home folder of its own and, with the test
+// servers there, a main window logged on to both.
+class TToolsTestRun {
+public:
+    TToolsTestRun();
+    TMainForm& Form() const { return m_main->Form(); }
+
+private:
+    TUiTestHome m_home;
+    std::unique_ptr<TLoggedOnMainForm> m_main;   // goes before the home folder
 };
 
 // Opens the box's list and clicks the entry of that text; raises when it has none.

@@ -31,13 +31,10 @@ namespace corvantis::test {
 class TSqlFormTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TUiTestHome> m_home;
-    std::unique_ptr<TLoggedOnMainForm> m_run;
-    std::unique_ptr<TUniConnection> m_pg;
-    std::unique_ptr<TUniConnection> m_my;
-    std::string m_schema;
+    std::unique_ptr<TToolsTestRun> m_run;
+    std::unique_ptr<TPgTestSchema> m_db;
 
-    QString Table(const char* name) const { return QString::fromStdString(m_schema) + "." + name; }
+    QString Table(const char* name) const { return QString::fromStdString(m_db->Table(name)); }
 
     std::string ReadOne(TUniConnection& connection, const std::string& sql)
     {
@@ -58,36 +55,17 @@ private slots:
     {
         if (!UiServers())
             return;
-        m_pg = ConnectTestServer("PostgreSQL", UiServers()->postgres);
-        m_schema = RandomSchemaName();
-        m_pg->ExecSQL("create schema " + m_schema);
-        m_pg->ExecSQL("create table " + m_schema + ".orders (id int primary key, customer text, amount numeric(8,2))");
-        m_pg->ExecSQL("insert into " + m_schema + ".orders values (1, 'Ann', 10.50), (2, 'Bob', 20), (3, 'Cy', 30)");
-        m_pg->ExecSQL("create table " + m_schema + ".loose (name text, n int)");
-        m_pg->ExecSQL("insert into " + m_schema + ".loose values ('a', 1)");
-        m_my = ConnectTestServer("MySQL", UiServers()->mysql);
+        m_db = std::make_unique<TPgTestSchema>(UiServers()->postgres);
+        TUniConnection& pg = m_db->Connection();
+        pg.ExecSQL("create table " + m_db->Table("orders") + " (id int primary key, customer text, amount numeric(8,2))");
+        pg.ExecSQL("insert into " + m_db->Table("orders") + " values (1, 'Ann', 10.50), (2, 'Bob', 20), (3, 'Cy', 30)");
+        pg.ExecSQL("create table " + m_db->Table("loose") + " (name text, n int)");
+        pg.ExecSQL("insert into " + m_db->Table("loose") + " values ('a', 1)");
     }
 
-    void cleanupTestCase()
-    {
-        if (m_pg)
-            m_pg->ExecSQL("drop schema " + m_schema + " cascade");
-        m_pg.reset();
-        m_my.reset();
-    }
-
-    void init()
-    {
-        m_home = std::make_unique<TUiTestHome>();
-        if (UiServers())
-            m_run = std::make_unique<TLoggedOnMainForm>(*UiServers());
-    }
-
-    void cleanup()
-    {
-        m_run.reset();
-        m_home.reset();
-    }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() { m_run = std::make_unique<TToolsTestRun>(); }
+    void cleanup() { m_run.reset(); }
 
     void aSelectFillsTheGridWithItsCountAndTime()
     {
@@ -133,7 +111,7 @@ private slots:
         QVERIFY(seen.filter("Executing... 1000 Affected").size() > 0);
         QVERIFY(seen.filter("Executing... 2000 Affected").size() > 0);
         QVERIFY2(form.InfoText().contains(QRegularExpression("\\n2500 Affected\\n")), qPrintable(form.InfoText()));
-        QCOMPARE(ReadOne(*m_pg, "select count(*) from " + m_schema + ".many"), std::string("2500"));
+        QCOMPARE(ReadOne(m_db->Connection(), "select count(*) from " + m_db->Table("many")), std::string("2500"));
     }
 
     void errorsShowInRedAndTheWindowGoesOn()
@@ -208,7 +186,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         WaitUntil([&] { return posted.count() == 1; }, "the edit to be posted");
         QCOMPARE(posted.at(0).at(0).toString(), QString());
-        QCOMPARE(ReadOne(*m_pg, "select customer from " + m_schema + ".orders where id = 2"), std::string("Robert"));
+        QCOMPARE(ReadOne(m_db->Connection(), "select customer from " + m_db->Table("orders") + " where id = 2"), std::string("Robert"));
         QCOMPARE(form.Model().CellText(1, 1), QString("Robert"));
 
         // F8 runs again although the click on the text cell brought its viewer to the front.
