@@ -43,7 +43,10 @@ struct TSqlForm::TScriptRun {
 
 QString TSqlForm::StatementText() const
 {
-    return m_edtSql->hasSelectedText() ? m_edtSql->selectedText() : m_edtSql->text();
+    // The editor's "has a selection" flag follows the selection only once the editor has painted: a
+    // selection typed over just now still counts as one, with no text.
+    const QString selected = m_edtSql->selectedText();
+    return selected.isEmpty() ? m_edtSql->text() : selected;
 }
 
 void TSqlForm::Run()
@@ -61,12 +64,10 @@ void TSqlForm::Run()
 
     m_definedValues.Parse(text.split('\n'));
     text = m_definedValues.Substitute(TDefinedValuesParser::WithoutDefineLines(text));
-    if (!AskMacros(text)) {
+    if (!AskMacros(text) || text.trimmed().isEmpty()) {
+        // Nothing to run: the run ends at once.
         RemoveFirstInfoLine();
-        return;
-    }
-    if (text.trimmed().isEmpty()) {
-        RemoveFirstInfoLine();
+        emit finished();
         return;
     }
     m_runText = text;

@@ -45,18 +45,6 @@ class TDBObjectViewTest : public QObject {
 
     static bool Enabled(const TDBObjectView& view, const char* name) { return view.PopupAction(name)->isEnabled(); }
 
-    // The create-table dialog the main window shows (one per command it has run).
-    static TCreateTableDlg& ShownCreateTableDlg(const TMainForm& main)
-    {
-        TCreateTableDlg* shown = nullptr;
-        WaitUntil([&] {
-            for (auto* dialog : main.findChildren<TCreateTableDlg*>())
-                shown = dialog->isVisible() ? dialog : shown;
-            return shown != nullptr;
-        }, "the create-table dialog");
-        return *shown;
-    }
-
     static QStringList ColumnNames(const QTableWidget* grid)
     {
         QStringList names;
@@ -169,7 +157,7 @@ private slots:
         auto mysql = ConnectTestServer("MySQL", UiServers()->mysql);
 
         ChooseFromTreePopup(*tree, tree->model()->index(0, 0), "actCreateTable");
-        TCreateTableDlg& dialog = ShownCreateTableDlg(main);
+        TCreateTableDlg& dialog = WaitForCreateTableDlg(main);
         QCOMPARE(dialog.windowTitle(), QString("Create Table"));
         TypeText(Control<QLineEdit>(dialog, "edtTableName"), QString::fromStdString(table));
         auto* grid = Control<QTableWidget>(dialog, "grdColumns");
@@ -203,7 +191,7 @@ private slots:
         TMainForm& main = ShowChinook();
         auto* tree = Control<QTreeView>(main, "tvSourceDB");
         ChooseFromTreePopup(*tree, TreeObject(*tree, 0, "album"), "actViewTableStruct");
-        TCreateTableDlg& dialog = ShownCreateTableDlg(main);
+        TCreateTableDlg& dialog = WaitForCreateTableDlg(main);
         QCOMPARE(dialog.windowTitle(), QString("Table Struct"));
         QVERIFY(dialog.IsReadOnly());
         auto* name = Control<QLineEdit>(dialog, "edtTableName");

@@ -5,6 +5,7 @@
 #include "db/UUniScript.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
+#include "mainui/UCreateTableDlg.h"
 #include "mainui/UDBObjectView.h"
 #include "mainui/UMDIPager.h"
 #include "mainui/UMainForm.h"
@@ -164,6 +165,17 @@ void WaitForTree(const TDBObjectView& view, const QTreeView& tree, const QString
         const QModelIndex root = tree.model()->index(0, 0);
         return !view.IsListing() && root.data().toString() == rootText && tree.isExpanded(root);
     }, "the object tree");
+}
+
+TCreateTableDlg& WaitForCreateTableDlg(const TMainForm& main)
+{
+    TCreateTableDlg* shown = nullptr;
+    WaitUntil([&] {
+        for (auto* dialog : main.findChildren<TCreateTableDlg*>())
+            shown = dialog->isVisible() ? dialog : shown;
+        return shown != nullptr;
+    }, "the create-table dialog");
+    return *shown;
 }
 
 TSqlForm& OpenSqlWindow(TMainForm& main, bool target)

@@ -15,6 +15,7 @@ class QComboBox;
 class QTreeView;
 
 namespace corvantis {
+class TCreateTableDlg;
 class TSqlForm;
 class TDBObjectView;
 class TMainForm;
@@ -84,6 +85,9 @@ void ClickTreeNode(QTreeView& tree, const QModelIndex& index, Qt::MouseButton bu
 void ChooseFromTreePopup(QTreeView& tree, const QModelIndex& index, const char* actionName);
 // Waits until the view has listed its objects under a root of that text.
 void WaitForTree(const TDBObjectView& view, const QTreeView& tree, const QString& rootText);
+
+// The create-table dialog the main window shows (it keeps one per command it has run).
+TCreateTableDlg& WaitForCreateTableDlg(const TMainForm& main);
 
 // Opens an SQL window of that side through the toolbar's "Sql Query" button.
 TSqlForm& OpenSqlWindow(TMainForm& main, bool target = false);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -112,6 +113,32 @@ private slots:
         QVERIFY(seen.filter("Executing... 2000 Affected").size() > 0);
         QVERIFY2(form.InfoText().contains(QRegularExpression("\\n2500 Affected\\n")), qPrintable(form.InfoText()));
         QCOMPARE(ReadOne(m_db->Connection(), "select count(*) from " + m_db->Table("many")), std::string("2500"));
+    }
+
+    void aNewRunShowsOnlyItsOwnRowsWhileMoreOfTheLastAreComing()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TSqlForm& form = OpenSqlWindow(m_run->Form());
+        RunInSqlWindow(form, "select g, 'row ' || g as label from generate_series(1, 1000) g");
+        QCOMPARE(form.Model().rowCount(), TUniQueryModel::kFetchRows);
+        // The next statement typed, the grid scrolled to its end (the next rows are asked for) and F8
+        // pressed before they have arrived.
+        QWidget* window = form.window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QsciScintilla& editor = form.Editor();
+        editor.setFocus();
+        editor.selectAll();
+        QTest::keyClicks(&editor, "select 'fresh' as x");
+        QScrollBar* bar = form.Grid().verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(form.Model().IsBusy());
+        QSignalSpy finished(&form, &TSqlForm::finished);
+        QTest::keyClick(&editor, Qt::Key_F8);
+        WaitUntil([&] { return finished.count() == 1; }, "the new run");
+        QCOMPARE(form.Model().columnCount(), 1);
+        QCOMPARE(form.Model().rowCount(), 1);
+        QCOMPARE(form.Model().CellText(0, 0), QString("fresh"));
     }
 
     void errorsShowInRedAndTheWindowGoesOn()
