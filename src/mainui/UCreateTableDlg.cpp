@@ -26,11 +26,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace corvantis {
 
 namespace {
+
+constexpr int kDataTypeWidth = 170;      // the type column's width for a new design
+constexpr int kMaxDataTypeWidth = 260;   // ... and the most a long type text widens it to
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -218,7 +222,7 @@ QWidget* TCreateTableDlg::BuildColumnsPage()
     m_grdColumns->setItemDelegateForColumn(cgDataType, m_dataTypes);
     QHeaderView* header = m_grdColumns->horizontalHeader();
     header->setSectionResizeMode(cgName, QHeaderView::Stretch);
-    header->resizeSection(cgDataType, 170);
+    header->resizeSection(cgDataType, kDataTypeWidth);
     for (int check : {cgNotNull, cgPrimaryKey, cgAutoIncrement})
         header->setSectionResizeMode(check, QHeaderView::ResizeToContents);
     m_rowButtons[0] = NewRowButton(page, "btnInsertColumn", "Insert", "Insert Column");
@@ -356,6 +360,10 @@ void TCreateTableDlg::FillFromTableInfo(const TTableInfo& tableInfo)
     }
     for (const auto& [index, columns] : tableInfo.IndexColumns)
         AppendIndexRow(index, m_creator->NormalizeCase(columns), tableInfo.IndexKinds.Value(index));
+    // Long type texts ("timestamp without time zone") are read whole; the names keep the rest.
+    const int before = m_grdColumns->columnWidth(cgDataType);
+    m_grdColumns->resizeColumnToContents(cgDataType);
+    m_grdColumns->setColumnWidth(cgDataType, std::max(before, std::min(m_grdColumns->columnWidth(cgDataType), kMaxDataTypeWidth)));
 }
 
 void TCreateTableDlg::ShowModal(TDone done)

@@ -279,9 +279,13 @@ void TDBObjectView::SelectTable(const QString& name)
         return;
     // The server may have folded the name's case.
     QStandardItem* found = nullptr;
-    for (int row = 0; row < tables->rowCount() && !(found && found->text() == name); ++row) {
+    for (int row = 0; row < tables->rowCount(); ++row) {
         QStandardItem* item = tables->child(row);
-        if (item->text().compare(name, Qt::CaseInsensitive) == 0)
+        if (item->text() == name) {
+            found = item;
+            break;
+        }
+        if (!found && item->text().compare(name, Qt::CaseInsensitive) == 0)
             found = item;
     }
     if (!found)

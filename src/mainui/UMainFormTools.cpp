@@ -1,4 +1,5 @@
-// The main window's database tools: SQL windows of either side, a table's data, database information.
+// The main window's database tools: SQL windows of either side, a table's data, a new table and a
+// table's structure in the create-table dialog, database information.
 #include "mainui/UMainForm.h"
 
 #include "base/UStrUtils.h"

@@ -31,6 +31,7 @@ namespace {
 void DBToolsScene(TScreenshots& shots)
 {
     TChinookSchema chinook(shots.Servers().postgres, true);
+    chinook.Connection().ExecSQL("create index ifk_invoice_customer_id on " + chinook.Table("invoice") + " (customer_id)");
     auto my = ConnectTestServer("MySQL", shots.Servers().mysql);
     my->ExecSQL("create table if not exists shop_customers (id int primary key, name varchar(40))");
     my->ExecSQL("create table if not exists shop_orders (id int primary key, customer_id int, total decimal(10,2))");
