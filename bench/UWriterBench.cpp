@@ -106,7 +106,7 @@ void Setup(TUniConnection& pg, TUniConnection& my, long long rows)
                "case when g%20=7 then null else date '1899-12-25' + g % 40000 end, "
                "case when g%20=8 then null else g%3=0 end "
                "from generate_series(1, " + std::to_string(rows) + ") g");
-    pg.ExecSQL("analyze bench_writers.src");
+    pg.ExecSQL("vacuum (analyze) bench_writers.src");   // hint bits and visibility map set before any timed copy
     (void)my;
 }
 

@@ -7,19 +7,6 @@
 
 namespace corvantis {
 
-void CopyConnectionSettings(const TUniConnection& from, TUniConnection& to)
-{
-    to.SetProviderName(from.ProviderName());
-    to.SetServer(from.Server());
-    to.SetPort(from.Port());
-    to.SetUsername(from.Username());
-    to.SetPassword(from.Password());
-    to.SetDatabase(from.Database());
-    to.SetLoginPrompt(false);
-    to.SetLimits(from.Limits());
-    to.SpecificOptions() = from.SpecificOptions();
-}
-
 TRunLane::TRunLane(const TProcessObjects& process)
 {
     if (!process.sourceDB || !process.targetDB)

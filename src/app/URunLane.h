@@ -12,10 +12,6 @@ class TDBConvertObjectFactory;
 class TDBObjectFactory;
 class TUniConnection;
 
-// The settings of `from` (server, port, account, database, options, limits) on `to`; `to` is not
-// connected by this.
-void CopyConnectionSettings(const TUniConnection& from, TUniConnection& to);
-
 class TRunLane {
 public:
     // Copies of the sides `process` publishes (same servers, logons and limits), not connected yet.

@@ -696,17 +696,24 @@ std::string TUniConnection::Description() const
     return text;
 }
 
+void CopyConnectionSettings(const TUniConnection& from, TUniConnection& to)
+{
+    to.SetProviderName(from.ProviderName());
+    to.SetServer(from.Server());
+    to.SetPort(from.Port());
+    to.SetUsername(from.Username());
+    to.SetPassword(from.Password());
+    to.SetDatabase(from.Database());
+    to.SetLoginPrompt(false);
+    to.SetLimits(from.Limits());
+    to.SpecificOptions() = from.SpecificOptions();
+    to.Impl().sessionOptions = from.Impl().sessionOptions;
+}
+
 TUniConnection ConnectSibling(const TUniConnection& connection)
 {
     TUniConnection sibling(connection.ProviderName());
-    sibling.SetServer(connection.Server());
-    sibling.SetPort(connection.Port());
-    sibling.SetUsername(connection.Username());
-    sibling.SetPassword(connection.Password());
-    sibling.SetDatabase(connection.Database());
-    sibling.SetLimits(connection.Limits());
-    sibling.SpecificOptions() = connection.SpecificOptions();
-    sibling.Impl().sessionOptions = connection.Impl().sessionOptions;
+    CopyConnectionSettings(connection, sibling);
     sibling.Connect();
     return sibling;
 }

@@ -180,6 +180,10 @@ private:
     std::unique_ptr<TImpl> m_impl;
 };
 
+// The settings of `from` (provider, server, port, account, database, limits, specific and session
+// options) on `to`, which is not connected by this and never prompts for a logon.
+void CopyConnectionSettings(const TUniConnection& from, TUniConnection& to);
+
 // A new connection with the settings and session options of that one, connected: a tool's session
 // of its own beside the shared one, a second reader of a comparison.
 TUniConnection ConnectSibling(const TUniConnection& connection);
