@@ -9,6 +9,9 @@ endfunction()
 
 corvantis_add_bench(date_format_bench UDateFormatBench.cpp)
 corvantis_add_bench(writer_bench UWriterBench.cpp)
+if(TARGET writer_bench)
+  target_sources(writer_bench PRIVATE UBenchSupport.cpp UBenchSupport.h)
+endif()
 # Streaming a million rows per server through the data-access query: rows per second and peak memory.
 corvantis_add_bench(uni_stream_bench UUniStreamBench.cpp)
 if(TARGET uni_stream_bench)
