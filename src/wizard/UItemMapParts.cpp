@@ -140,6 +140,8 @@ void TFieldsMapper::Edit(const std::string& item, const std::string& destTable,
             done(ok);
     });
     m_dialog->open();
+    // OK is the way out the user most often takes; the grid gets no current cell before a click.
+    m_dialog->findChild<QPushButton*>("btnOK")->setFocus();
 }
 
 std::string TFieldsMapper::DefaultMap()
