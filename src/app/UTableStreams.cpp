@@ -205,33 +205,68 @@ std::string TTableStreams::Plan(int count)
     return {};
 }
 
-// The key values that start the second to last range, read in the snapshot: the rows split evenly.
+// The key values that start the second to last range, read in the snapshot: the rows split about
+// evenly. A big table's bounds are quantiles of a sample of its pages (some ten thousand keys),
+// which costs a fraction of walking the key to the exact positions; a small table's (or one the
+// server has no estimate for yet) are read at the exact positions.
 void TTableStreams::Boundaries(const std::vector<std::string>& sourceKey, int count)
 {
+    constexpr long long kSampleFrom = 50000;   // estimated rows from which the bounds are sampled
+    constexpr double kSampleRows = 10000;
     auto& reader = dynamic_cast<TUniDBReader&>(*m_item.Reader);
     TUniConnection& source = *m_source;
     const std::string table = TPostgresDBHelper().FullTableName(reader.SchemaName, reader.TableName);
-    TUniQuery query(&source);
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    const long long rows = query.Field(0).AsLargeInt();
-    query.Close();
-    const long long streams = std::min<long long>(count, rows);
     std::string keys;
     std::string texts;
     for (const std::string& column : m_keyColumns) {
         keys += (keys.empty() ? "" : ", ") + column;
         texts += (texts.empty() ? "" : ", ") + column + "::text";
     }
+    const auto keyValues = [&](TUniQuery& query) {
+        std::vector<std::string> values;
+        for (std::size_t column = 0; column < sourceKey.size(); ++column)
+            values.push_back(query.AsString(static_cast<int>(column)));
+        return values;
+    };
+    TUniQuery query(&source);
+    query.SetSQL("select reltuples::bigint from pg_class where oid = to_regclass(" + source.QuoteString(table) + ")");
+    query.Open();
+    const long long estimate = query.Eof() || query.Field(0).IsNull() ? -1 : query.Field(0).AsLargeInt();
+    query.Close();
+    if (estimate >= kSampleFrom) {
+        // The percentage in ten-thousandths, written without the locale's decimal separator.
+        const auto tenThousandths = std::clamp<long long>(
+            static_cast<long long>(1000000.0 * kSampleRows / static_cast<double>(estimate)) + 1, 1, 1000000);
+        std::string fraction = std::to_string(tenThousandths % 10000);
+        fraction.insert(0, 4 - fraction.size(), '0');
+        query.SetSQL("select " + texts + " from " + table + " tablesample system (" +
+                     std::to_string(tenThousandths / 10000) + "." + fraction + ") order by " + keys);
+        query.Open();
+        std::vector<std::vector<std::string>> sample;
+        for (; !query.Eof(); query.Next())
+            sample.push_back(keyValues(query));
+        query.Close();
+        if (sample.size() >= static_cast<std::size_t>(count) * 10) {
+            const auto size = static_cast<long long>(sample.size());
+            for (long long j = 1; j < count; ++j) {
+                auto& bound = sample[static_cast<std::size_t>(size * j / count)];
+                if (m_bounds.empty() || m_bounds.back() != bound)
+                    m_bounds.push_back(std::move(bound));
+            }
+            return;
+        }
+    }
+    query.SetSQL("select count(*) from " + table);
+    query.Open();
+    const long long rows = query.Field(0).AsLargeInt();
+    query.Close();
+    const long long streams = std::min<long long>(count, rows);
     for (long long j = 1; j < streams; ++j) {
         query.SetSQL("select " + texts + " from " + table + " order by " + keys + " offset " +
                      std::to_string(rows * j / streams) + " limit 1");
         query.Open();
-        std::vector<std::string> values;
-        for (std::size_t column = 0; column < sourceKey.size(); ++column)
-            values.push_back(query.AsString(static_cast<int>(column)));
+        m_bounds.push_back(keyValues(query));
         query.Close();
-        m_bounds.push_back(std::move(values));
     }
 }
 

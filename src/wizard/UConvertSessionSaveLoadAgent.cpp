@@ -6,6 +6,8 @@
 #include "wizard/UDataConvertController.h"
 #include "wizard/UServerCall.h"
 
+#include <QWidget>
+
 namespace corvantis {
 
 bool TConvertSessionSaveLoadAgent::CheckSaveOnClose()
@@ -19,11 +21,17 @@ bool TConvertSessionSaveLoadAgent::CheckSaveOnClose()
         if (!m_mapper.ValidateAll())
             return false;
         mayClose = true;
-        SessionManager().SaveAs(m_session, m_parent);
+        SessionManager().SaveAs(m_session, Survivor());
     } catch (const std::exception& e) {
         LogError(std::string("CheckSaveOnClose: ") + e.what());
     }
     return mayClose;
+}
+
+QWidget* TConvertSessionSaveLoadAgent::Survivor() const
+{
+    QWidget* under = m_parent ? m_parent->window()->parentWidget() : nullptr;
+    return under ? under : m_parent;
 }
 
 bool TConvertSessionSaveLoadAgent::Save()

@@ -27,6 +27,10 @@ public:
     void Load(const std::string& fileName);
 
 private:
+    // The window under the wizard's: a dialog the save opens (the batch-file dialog) must outlive
+    // the wizard that closes after it.
+    QWidget* Survivor() const;
+
     TConvertSession& m_session;
     TConvertSessionFormMapper& m_mapper;
     QWidget* m_parent;

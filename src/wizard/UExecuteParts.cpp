@@ -130,8 +130,8 @@ void TConvertSessionExecuteController::Stop()
 {
     if (!m_runner->IsRunning())
         return;
+    // The executor tells "Stopped" once the run has ended.
     m_runner->Stop();
-    m_outputer->OutputLine("Stopped");
     QGuiApplication::setApplicationDisplayName(kStoppedTitle);
 }
 

@@ -4,10 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
+
+#include <limits>
 
 namespace corvantis {
 
@@ -16,11 +21,15 @@ CORVANTIS_REGISTER_CLASS(UPreviewSummaryDlg, TPreviewSummaryDlg);
 
 namespace {
 
-QLineEdit* NewEdit(const char* name)
+constexpr int kSpinWidth = 120;
+
+QSpinBox* NewSpin(const char* name)
 {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    return edit;
+    auto* spin = new QSpinBox;
+    spin->setObjectName(name);
+    spin->setRange(0, std::numeric_limits<int>::max());
+    spin->setFixedWidth(kSpinWidth);
+    return spin;
 }
 
 }  // namespace
@@ -40,6 +49,11 @@ TSimpleSummaryDlg::TSimpleSummaryDlg(bool withPreview)
         auto* preview = new QTableWidget(0, 0);
         preview->setObjectName("grdPreview");
         preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        preview->setWordWrap(false);
+        preview->verticalHeader()->hide();
+        preview->verticalHeader()->setDefaultSectionSize(preview->fontMetrics().height() + 8);
+        preview->horizontalHeader()->setMinimumSectionSize(0);
+        preview->horizontalHeader()->setHighlightSections(false);
         Body()->addWidget(NewLabel("lblPreview", "Preview", preview));
         Body()->addWidget(preview, 1);
     }
@@ -48,19 +62,29 @@ TSimpleSummaryDlg::TSimpleSummaryDlg(bool withPreview)
     auto* convertRows = new QComboBox;
     convertRows->setObjectName("cbbConvertRows");
     convertRows->addItems({"All", "Part"});
-    QLineEdit* rowCount = NewEdit("edtConvertRows");
+    convertRows->setFixedWidth(kSpinWidth);
+    QSpinBox* rowCount = NewSpin("edtConvertRows");
+    rowCount->setAccessibleName("Rows to convert");
     rowCount->hide();
     auto* rowsLine = new QHBoxLayout;
     rowsLine->addWidget(convertRows);
     rowsLine->addWidget(rowCount);
     rowsLine->addStretch();
     rows->addRow(NewLabel("lblConvertRows", "Convert Rows ", convertRows), rowsLine);
-    QLineEdit* skip = NewEdit("edtSkipRows");
+    QSpinBox* skip = NewSpin("edtSkipRows");
     rows->addRow(NewLabel("lblSkipRows", "Skip Rows", skip), skip);
-    QLineEdit* errors = NewEdit("edtErrorsToAllow");
+    QSpinBox* errors = NewSpin("edtErrorsToAllow");
     rows->addRow(NewLabel("lblErrorsToAllow", "Errors to allow", errors), errors);
-    QLineEdit* logFile = NewEdit("edtLogFile");
-    rows->addRow(NewLabel("lblLogFile", "Log File", logFile), logFile);
+    auto* logFile = new QLineEdit;
+    logFile->setObjectName("edtLogFile");
+    auto* browse = new QToolButton;
+    browse->setObjectName("btnLogFileBrowse");
+    browse->setText("...");
+    browse->setToolTip("Choose the log file");
+    auto* logLine = new QHBoxLayout;
+    logLine->addWidget(logFile, 1);
+    logLine->addWidget(browse);
+    rows->addRow(NewLabel("lblLogFile", "Log File", logFile), logLine);
     // After each item the destination is compared with what was read (the session's VerifyAfterLoad).
     auto* verify = new QCheckBox("Verify after load");
     verify->setObjectName("VerifyAfterLoadCheckBox");

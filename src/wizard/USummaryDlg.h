@@ -6,8 +6,9 @@
 
 namespace corvantis {
 
-// memSummary, cbbConvertRows ("All", "Part"), edtConvertRows (hidden at first), edtSkipRows,
-// edtErrorsToAllow, edtLogFile.
+// memSummary, cbbConvertRows ("All", "Part"), the spin boxes edtConvertRows, edtSkipRows (the
+// row-selection part shows or hides them) and edtErrorsToAllow, edtLogFile with its browse button
+// btnLogFileBrowse.
 class TSimpleSummaryDlg : public TWizardDlg {
     Q_OBJECT
 public:

@@ -272,6 +272,21 @@ TEST_F(ParallelRunDb, StreamsOverACompositeKeyReportEveryFailedRowAndAddUp)
     EXPECT_EQ(Scalar(My(), "select count(*) from " + m_name + ".s where code <> 'ok'"), 0);
 }
 
+// A big table's ranges start at keys of a sample of its pages: three streams over a composite key
+// still copy every row exactly once.
+TEST_F(ParallelRunDb, StreamsOverABigTableSplitItAtSampledKeys)
+{
+    Pg().ExecSQL("create table " + m_name + ".big (a int, b int, code text, primary key (a, b))");
+    Pg().ExecSQL("insert into " + m_name + ".big select g / 7, g % 7, 'ok' from generate_series(0, 69999) g");
+    Pg().ExecSQL("analyze " + m_name + ".big");
+    My().ExecSQL("create table " + m_name + ".big (a int, b int, code varchar(5), primary key (a, b))");
+    const std::string log = Execute("big.uld", OneTable("big"), 1, 3);
+    EXPECT_THAT(log, HasSubstr("] The table is copied in 3 streams by key ranges of (a, b).\r\n"));
+    EXPECT_EQ(m_executor->Converter().Status().Converted, 70000);
+    EXPECT_EQ(MyCount("big"), 70000);
+    EXPECT_EQ(Scalar(My(), "select sum(a * 7 + b) from " + m_name + ".big"), 70000LL * 69999 / 2);
+}
+
 // The error limit counts the errors of every stream and stops them all.
 TEST_F(ParallelRunDb, TheErrorLimitStopsEveryStream)
 {

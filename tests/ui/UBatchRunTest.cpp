@@ -93,16 +93,7 @@ class TBatchRunTest : public QObject {
         ClickPage(*wizard, "btnNext");
         ClickPage(*wizard, "btnNext");
         SaveSessionThroughDialog(*wizard, name, "btnSaveAndMakeBatch");
-        TLogonBatchFileCreateDlg* batch = nullptr;
-        WaitUntil(
-            [&] {
-                for (QWidget* widget : QApplication::topLevelWidgets())
-                    if ((batch = qobject_cast<TLogonBatchFileCreateDlg*>(widget)) && batch->isVisible())
-                        return true;
-                return false;
-            },
-            "the batch-file dialog");
-        return batch;
+        return WaitForBatchDialog();
     }
 
     // "Create && Schedule Task", then the wizard with a task that runs at startup (it never comes

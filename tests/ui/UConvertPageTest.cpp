@@ -3,6 +3,8 @@
 // "Create New Table" of the destination page creates the proposed table and selects it.
 #include "mainui/UCreateTableDlg.h"
 #include "mainui/USqlMessageForm.h"
+#include "db/UUniQuery.h"
+#include "support/UTestServers.h"
 #include "ui/UGridTestSupport.h"
 #include "ui/UUiTestSupport.h"
 #include "ui/UUiTests.h"
@@ -38,6 +40,24 @@ long long EndLineCount(const QString& output)
             return line.section(' ', 0, 0).toLongLong();
     }
     return -1;
+}
+
+// The other sessions of the test user on both servers, as "pg <pid>" and "my <id>".
+QStringList Sessions(TUniConnection& pg, TUniConnection& my)
+{
+    QStringList sessions;
+    const std::pair<TUniConnection*, const char*> sides[] = {
+        {&pg, "select pid from pg_stat_activity where pid <> pg_backend_pid() and usename = current_user"},
+        {&my, "select id from information_schema.processlist "
+              "where id <> connection_id() and user = substring_index(user(), '@', 1)"}};
+    for (const auto& [connection, sql] : sides) {
+        TUniQuery query(connection);
+        query.SetSQL(sql);
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            sessions << QString(connection == &pg ? "pg " : "my ") + QString::fromStdString(query.AsString(0));
+    }
+    return sessions;
 }
 
 }  // namespace
@@ -128,11 +148,39 @@ private slots:
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(QApplication::applicationDisplayName(), QString("CorvantisConvert Stop"));
         const QString output = Control<QPlainTextEdit>(convert, "memOutput")->toPlainText();
-        QVERIFY2(output.contains("Stopped"), qPrintable(output));
+        QVERIFY2(output.count("Stopped\n") == 1, qPrintable(output));
         const long long converted = EndLineCount(output);
         QVERIFY2(converted > 0 && converted < 1000000, qPrintable(output));
         QCOMPARE(m_db->TargetCount("big"), converted);
         QApplication::setApplicationDisplayName(QString());
+    }
+
+    void aRunReconnectsWhereTheServersDroppedTheConnections()
+    {
+        auto pg = ConnectTestServer("PostgreSQL", *PostgresServer());
+        auto my = ConnectTestServer("MySQL", *MysqlServer());
+        const QStringList before = Sessions(*pg, *my);
+        TConvertWizard& wizard = OpenTableToTable("genre");
+        ToSummary(wizard, "genre", "Replace");
+        // Both servers end the sessions the wizard's window opened.
+        int ended = 0;
+        for (const QString& session : Sessions(*pg, *my)) {
+            if (before.contains(session))
+                continue;
+            const std::string id = session.mid(3).toStdString();
+            if (session.startsWith("pg "))
+                pg->ExecSQL("select pg_terminate_backend(" + id + ")");
+            else
+                my->ExecSQL("kill " + id);
+            ++ended;
+        }
+        QVERIFY(ended >= 2);
+        ClickPage(wizard, "btnNext");
+        auto* stop = Control<QPushButton>(Page(wizard), "btnStop");
+        WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
+        const QString output = Control<QPlainTextEdit>(Page(wizard), "memOutput")->toPlainText();
+        QCOMPARE(EndLineCount(output), m_db->SourceCount("genre"));
+        QCOMPARE(m_db->TargetCount("genre"), m_db->SourceCount("genre"));
     }
 
     void createNewTableCreatesTheProposedTableAndSelectsIt()

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -48,12 +49,13 @@ TKeys KeyMap(const QStringList& lines)
     return keys;
 }
 
-// The hand-written [Load] section of a kind, with the test's own schema put in for "%1".
-TKeys Expected(const QStringList& lines, const QString& schema)
+// The hand-written [Load] section of a kind, with the test's own schema put in for "%1" and the
+// proposed log file for "%2".
+TKeys Expected(const QStringList& lines, const QString& schema, const QString& logFile)
 {
     QStringList filled;
     for (const QString& line : lines)
-        filled << QString(line).replace("%1", schema);
+        filled << QString(line).replace("%1", schema).replace("%2", logFile);
     return KeyMap(filled);
 }
 
@@ -125,6 +127,12 @@ class TWizardTest : public QObject {
                     m_db->QName() + "\r\nDestSchema=" + m_db->QName() + "\r\n" + keys)
                        .toUtf8());
         return file;
+    }
+
+    // The summary page proposes a log file named by the day in the application-data folder.
+    QString TodaysLogFile() const
+    {
+        return m_home->ConfigFolder() + "/Corvantis/" + QDate::currentDate().toString("yyyyMMdd") + ".log";
     }
 
     void VerifySavedAndRun(const QString& saved, const TKeys& expected, const std::string& table, long long rows)
@@ -203,8 +211,8 @@ private slots:
                                     "media_type_id;int(11);;NULL|genre_id;int(11);;NULL|composer;varchar(220);;NULL|"
                                     "milliseconds;int(11);;NULL|bytes;int(11);;NULL|unit_price;decimal(10,2);;NULL",
                                     "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
-                                    "ErrorsToAllow=0", "LogFile="},
-                                   m_db->QName()),
+                                    "ErrorsToAllow=0", "LogFile=%2"},
+                                   m_db->QName(), TodaysLogFile()),
                           "track_copy", 3503);
     }
 
@@ -234,8 +242,8 @@ private slots:
                                     "DestSchema=%1", "DestTable=genre", "LoadType=0", "SaveToSqlFile=",
                                     "SqlToSqlEncoding=", "DestFields=genre_id;int(11);;NULL|name;varchar(120);;NULL",
                                     "LoadRowsType=All", "LoadRows=0",
-                                    "SkipRows=0", "ErrorsToAllow=0", "LogFile="},
-                                   m_db->QName()),
+                                    "SkipRows=0", "ErrorsToAllow=0", "LogFile=%2"},
+                                   m_db->QName(), TodaysLogFile()),
                           "genre", 10);
         m_db->ExecTarget("delete from genre");
     }
@@ -283,8 +291,8 @@ private slots:
                                     "varchar(40);;NULL|billing_state;varchar(40);;NULL|billing_country;varchar(40);;"
                                     "NULL|billing_postal_code;varchar(10);;NULL|total;decimal(10,2);;NULL",
                                     "LoadRowsType=All", "LoadRows=0", "SkipRows=0",
-                                    "ErrorsToAllow=0", "LogFile="},
-                                   m_db->QName()),
+                                    "ErrorsToAllow=0", "LogFile=%2"},
+                                   m_db->QName(), TodaysLogFile()),
                           "invoice_archive", m_db->SourceCount("invoice_2021") + m_db->SourceCount("invoice_2022"));
     }
 
@@ -322,8 +330,8 @@ private slots:
                                     "FieldsMaps=genre=-1;genre_id;genre_id;;0|-1;name;name;;0,album=-1;album_id;"
                                     "album_id;;0|-1;title;title;;0|-1;artist_id;artist_id;;0,artist=-1;artist_id;"
                                     "artist_id;;0|-1;name;name;;0",
-                                    "LoadRowsType=All", "LoadRows=0", "SkipRows=0", "ErrorsToAllow=0", "LogFile="},
-                                   m_db->QName()),
+                                    "LoadRowsType=All", "LoadRows=0", "SkipRows=0", "ErrorsToAllow=0", "LogFile=%2"},
+                                   m_db->QName(), TodaysLogFile()),
                           "genre", 25);
         QCOMPARE(m_db->TargetCount("artist"), 275LL);
         QCOMPARE(m_db->TargetCount("album"), 347LL);

@@ -1,6 +1,7 @@
 #include "ui/UWizardTestSupport.h"
 
 #include "app/UApp.h"
+#include "app/ui/UBatchFileCreateDlg.h"
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
 #include "logon/UDBLogon.h"
@@ -201,6 +202,20 @@ QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredN
     });
     Click(Control<QPushButton>(wizard.ConvertPage(), "btnSaveConfig"));
     return saved;
+}
+
+TLogonBatchFileCreateDlg* WaitForBatchDialog()
+{
+    TLogonBatchFileCreateDlg* batch = nullptr;
+    WaitUntil(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if ((batch = qobject_cast<TLogonBatchFileCreateDlg*>(widget)) && batch->isVisible())
+                    return true;
+            return false;
+        },
+        "the batch-file dialog");
+    return batch;
 }
 
 int RunSessionHeadless(const QString& sessionFile, const TUiServers& servers)

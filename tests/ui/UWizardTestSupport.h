@@ -16,6 +16,7 @@ class QTableWidget;
 
 namespace corvantis {
 class TConvertWizard;
+class TLogonBatchFileCreateDlg;
 class TMainForm;
 }
 
@@ -73,6 +74,9 @@ void WaitForRunEnd(TConvertWizard& wizard);
 // Saves through the convert page's "Save Session" and the save dialog's button (OK or "Save && Make
 // Batch File"); answers the saved path.
 QString SaveSessionThroughDialog(TConvertWizard& wizard, const QString& enteredName, const char* button = "btnOK");
+
+// The batch-file dialog that "Save && Make Batch File" opened, once it shows.
+TLogonBatchFileCreateDlg* WaitForBatchDialog();
 
 // Runs a session file headless against the test servers; answers the exit code (output on failure
 // goes to the test log).

@@ -16,6 +16,7 @@ target_sources(ui_tests PRIVATE
   ui/UMDIPagerTest.cpp
   ui/USqlFormTest.cpp
   ui/UStartTaskDlgTest.cpp
+  ui/USummaryPageTest.cpp
   ui/UTaskSchedulerTest.cpp
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UUiTests.h
@@ -33,6 +34,7 @@ target_sources(ui_screenshots PRIVATE
   ui/UGridTestSupport.cpp ui/UGridTestSupport.h
   ui/UMappingScreenshots.cpp
   ui/UScreenshots.cpp ui/UScreenshots.h
+  ui/USummaryScreenshots.cpp
   ui/UUiTestSupport.cpp ui/UUiTestSupport.h
   ui/UWizardScreenshots.cpp
   ui/UWizardTestSupport.cpp ui/UWizardTestSupport.h
