@@ -2,7 +2,7 @@
 // record count are in the grid, and the process's resident memory while the grid scrolls down a few
 // screens (50 rows are read at a time). Runs on the offscreen platform; connection settings come
 // from CORVANTIS_PG_* / CORVANTIS_MY_* (scripts/servers.sh env.sh).
-#include "db/UUniConnection.h"
+#include "UBenchSupport.h"
 #include "mainui/UPanDBGrid.h"
 #include "mainui/UUniQueryModel.h"
 
@@ -14,17 +14,13 @@
 #include <QTest>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
-#include <memory>
-#include <random>
 #include <string>
 
 namespace {
 
 using namespace corvantis;
 
-constexpr long kRows = 1000000;
 constexpr int kScreens = 10;
 
 // The resident set now (not the peak), from /proc/self/statm.
@@ -35,26 +31,6 @@ long RssKb()
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * 4 : -1;
-}
-
-std::string Env(const std::string& name)
-{
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr)
-        throw std::runtime_error(name + " is not set: source the env.sh of scripts/servers.sh");
-    return value;
-}
-
-std::unique_ptr<TUniConnection> Connect(const char* provider, const std::string& prefix, const std::string& database)
-{
-    auto connection = std::make_unique<TUniConnection>(provider);
-    connection->SetServer(Env(prefix + "HOST"));
-    connection->SetPort(std::atoi(Env(prefix + "PORT").c_str()));
-    connection->SetUsername(Env(prefix + "USER"));
-    connection->SetPassword(Env(prefix + "PASSWORD"));
-    connection->SetDatabase(database.empty() ? Env(prefix + "DATABASE") : database);
-    connection->Connect();
-    return connection;
 }
 
 void Measure(const char* label, TUniConnection& connection, const std::string& sql)
@@ -102,29 +78,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     try {
-        std::mt19937_64 random{std::random_device{}()};
-        const std::string name = "bench_" + std::to_string(random() % 1000000000);
-        auto pg = Connect("PostgreSQL", "CORVANTIS_PG_", "");
-        pg->ExecSQL("create schema " + name);
-        pg->ExecSQL("create table " + name + ".big as select g as id, md5(g::text) as label, "
-                    "(g * 1.5)::numeric(12,2) as amount, timestamp '2020-01-01' + g * interval '1 second' as ts "
-                    "from generate_series(1, " + std::to_string(kRows) + ") g");
-        pg->ExecSQL("analyze " + name + ".big");
-        auto admin = Connect("MySQL", "CORVANTIS_MY_", "");
-        admin->ExecSQL("create database " + name);
-        auto my = Connect("MySQL", "CORVANTIS_MY_", name);
-        my->ExecSQL("create table big (id int primary key, label varchar(32), amount decimal(12,2), ts datetime)");
-        my->ExecSQL("insert into big select seq, md5(seq), seq * 1.5, '2020-01-01' + interval seq second "
-                    "from seq_1_to_" + std::to_string(kRows));
+        const corvantis::bench::TBigTables tables;
         QFile load("/proc/loadavg");
         if (load.open(QIODevice::ReadOnly))
             std::printf("load: %s", load.readAll().constData());
 
-        Measure("PostgreSQL", *pg, "select * from " + name + ".big");
-        Measure("MySQL", *my, "select * from big");
-
-        pg->ExecSQL("drop schema " + name + " cascade");
-        admin->ExecSQL("drop database " + name);
+        Measure("PostgreSQL", tables.Pg(), "select * from " + tables.Name() + ".big");
+        Measure("MySQL", tables.My(), "select * from big");
         return 0;
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

@@ -15,6 +15,7 @@
 // otherwise). Every copy is checked against the source (row count and per-column fingerprints).
 // Connection settings come from the CORVANTIS_PG_* and CORVANTIS_MY_* variables of the server
 // script.
+#include "UBenchSupport.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 
@@ -41,22 +42,11 @@ namespace {
 
 constexpr const char* kSchema = "bench_writers";
 
-std::string Env(const char* name)
+// The variable's value, empty when it is not set (the optional settings of a run).
+std::string OptionalEnv(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-std::unique_ptr<TUniConnection> Connect(const char* provider, const std::string& prefix, const std::string& database)
-{
-    auto connection = std::make_unique<TUniConnection>(provider);
-    connection->SetServer(Env((prefix + "HOST").c_str()));
-    connection->SetPort(std::atoi(Env((prefix + "PORT").c_str()).c_str()));
-    connection->SetUsername(Env((prefix + "USER").c_str()));
-    connection->SetPassword(Env((prefix + "PASSWORD").c_str()));
-    connection->SetDatabase(database);
-    connection->Connect();
-    return connection;
 }
 
 std::string Scalar(TUniConnection& connection, const std::string& sql)
@@ -252,8 +242,8 @@ std::string ConfigHome(const std::string& mode)
         throw std::runtime_error("cannot write " + folder + "/config.ini");
     if (mode == "loader" || mode == "values_array")
         std::fprintf(file, "[DBImport]\nMysqlWriteMode=%s\n", mode.c_str());
-    if (!Env("BENCH_READ_BUFFER").empty())
-        std::fprintf(file, "[DBRead]\nReadBuffer=%s\n", Env("BENCH_READ_BUFFER").c_str());
+    if (!OptionalEnv("BENCH_READ_BUFFER").empty())
+        std::fprintf(file, "[DBRead]\nReadBuffer=%s\n", OptionalEnv("BENCH_READ_BUFFER").c_str());
     std::fclose(file);
     return home;
 }
@@ -263,20 +253,20 @@ bool IsTablesMode(const std::string& mode) { return mode.starts_with("tables"); 
 [[noreturn]] void ExecOurCopy(const std::string& mode)
 {
     setenv("XDG_CONFIG_HOME", ConfigHome(mode).c_str(), 1);
-    const std::string exe = Env("CORVANTIS_EXE").empty() ? "build/corvantis" : Env("CORVANTIS_EXE");
+    const std::string exe = OptionalEnv("CORVANTIS_EXE").empty() ? "build/corvantis" : OptionalEnv("CORVANTIS_EXE");
     std::vector<std::string> args = {
         exe,
         "session=" + g_work + (IsTablesMode(mode) ? "/tables.ula" : "/bench.uld"),
         "logfile=" + g_work + "/" + mode + ".log",
-        "postgres_server=" + Env("CORVANTIS_PG_HOST"),
-        "postgres_port=" + Env("CORVANTIS_PG_PORT"),
-        "postgres_username=" + Env("CORVANTIS_PG_USER"),
-        "postgres_password=" + Env("CORVANTIS_PG_PASSWORD"),
-        "postgres_database=" + Env("CORVANTIS_PG_DATABASE"),
-        "mysql_server=" + Env("CORVANTIS_MY_HOST"),
-        "mysql_port=" + Env("CORVANTIS_MY_PORT"),
-        "mysql_username=" + Env("CORVANTIS_MY_USER"),
-        "mysql_password=" + Env("CORVANTIS_MY_PASSWORD"),
+        "postgres_server=" + OptionalEnv("CORVANTIS_PG_HOST"),
+        "postgres_port=" + OptionalEnv("CORVANTIS_PG_PORT"),
+        "postgres_username=" + OptionalEnv("CORVANTIS_PG_USER"),
+        "postgres_password=" + OptionalEnv("CORVANTIS_PG_PASSWORD"),
+        "postgres_database=" + OptionalEnv("CORVANTIS_PG_DATABASE"),
+        "mysql_server=" + OptionalEnv("CORVANTIS_MY_HOST"),
+        "mysql_port=" + OptionalEnv("CORVANTIS_MY_PORT"),
+        "mysql_username=" + OptionalEnv("CORVANTIS_MY_USER"),
+        "mysql_password=" + OptionalEnv("CORVANTIS_MY_PASSWORD"),
         "mysql_database=" + std::string(kSchema),
     };
     if (mode == "streams2")
@@ -364,7 +354,7 @@ struct TServerCpu {
 TServerCpu ServerCpu()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string folder = Env("CORVANTIS_SERVERS_DIR");
+    const std::string folder = OptionalEnv("CORVANTIS_SERVERS_DIR");
     return {ServerCpuSeconds(folder + "/pg/postmaster.pid"), ServerCpuSeconds(folder + "/my.pid")};
 }
 
@@ -401,7 +391,7 @@ int main(int argc, char** argv)
 {
     const long long rows = argc > 1 ? std::atoll(argv[1]) : 100000;
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 2;
-    if (Env("CORVANTIS_PG_HOST").empty() || Env("CORVANTIS_MY_HOST").empty()) {
+    if (OptionalEnv("CORVANTIS_PG_HOST").empty() || OptionalEnv("CORVANTIS_MY_HOST").empty()) {
         std::cerr << "source the server script's env.sh first\n";
         return 2;
     }
@@ -416,8 +406,8 @@ int main(int argc, char** argv)
     std::vector<std::string> expected;
     std::vector<std::string> expectedTables;
     {
-        auto pg = Connect("PostgreSQL", "CORVANTIS_PG_", Env("CORVANTIS_PG_DATABASE"));
-        auto my = Connect("MySQL", "CORVANTIS_MY_", Env("CORVANTIS_MY_DATABASE"));
+        auto pg = bench::Connect("PostgreSQL", "CORVANTIS_PG_");
+        auto my = bench::Connect("MySQL", "CORVANTIS_MY_");
         Setup(*pg, *my, rows);
         expected = Fingerprints(*pg, true);
         CreateDestination(*my);
@@ -425,7 +415,7 @@ int main(int argc, char** argv)
         expectedTables = TableFingerprints(*pg, true);
     }
     std::cout << "rows: " << rows << ", repeats: " << repeats << ", rows per fetch: "
-              << (Env("BENCH_READ_BUFFER").empty() ? std::string("program default") : Env("BENCH_READ_BUFFER"))
+              << (OptionalEnv("BENCH_READ_BUFFER").empty() ? std::string("program default") : OptionalEnv("BENCH_READ_BUFFER"))
               << ", run logs in " << g_work << "\n";
     std::map<std::string, std::vector<TRun>> runs;
     std::vector<std::string> modes = {"pipe", "default", "values_array", "loader", "streams2"};
@@ -442,7 +432,7 @@ int main(int argc, char** argv)
     for (int repeat = 0; repeat < repeats; ++repeat) {
         for (const std::string& mode : modes) {
             {
-                auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
+                auto my = bench::Connect("MySQL", "CORVANTIS_MY_", kSchema);
                 my->ExecSQL("truncate table dst");
                 for (int index = 0; index < kTables; ++index)
                     my->ExecSQL("truncate table " + TableName(index));
@@ -450,7 +440,7 @@ int main(int argc, char** argv)
             const TServerCpu before = ServerCpu();
             TRun run = RunChild(mode);
             const TServerCpu after = ServerCpu();
-            auto my = Connect("MySQL", "CORVANTIS_MY_", kSchema);
+            auto my = bench::Connect("MySQL", "CORVANTIS_MY_", kSchema);
             bool same = false;
             if (IsTablesMode(mode))
                 same = TableFingerprints(*my, false) == expectedTables;

@@ -26,11 +26,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace corvantis {
 
 namespace {
+
+constexpr int kDataTypeWidth = 170;      // the type column's width for a new design
+constexpr int kMaxDataTypeWidth = 260;   // ... and the most a long type text widens it to
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -46,10 +50,16 @@ bool CellChecked(const QTableWidget& grid, int row, int column)
     return item && item->checkState() == Qt::Checked;
 }
 
-QTableWidgetItem* NewCheckItem(bool checked)
+void SetCheckable(QTableWidgetItem& item, bool checkable)
+{
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    item.setFlags(checkable ? flags | Qt::ItemIsUserCheckable : flags);
+}
+
+QTableWidgetItem* NewCheckItem(bool checked, bool checkable = true)
 {
     auto* item = new QTableWidgetItem;
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    SetCheckable(*item, checkable);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     return item;
 }
@@ -212,7 +222,7 @@ QWidget* TCreateTableDlg::BuildColumnsPage()
     m_grdColumns->setItemDelegateForColumn(cgDataType, m_dataTypes);
     QHeaderView* header = m_grdColumns->horizontalHeader();
     header->setSectionResizeMode(cgName, QHeaderView::Stretch);
-    header->resizeSection(cgDataType, 170);
+    header->resizeSection(cgDataType, kDataTypeWidth);
     for (int check : {cgNotNull, cgPrimaryKey, cgAutoIncrement})
         header->setSectionResizeMode(check, QHeaderView::ResizeToContents);
     m_rowButtons[0] = NewRowButton(page, "btnInsertColumn", "Insert", "Insert Column");
@@ -282,6 +292,11 @@ void TCreateTableDlg::SetReadOnly(bool readOnly)
     m_cbbSchema->setEnabled(!readOnly);
     for (QTableWidget* grid : {m_grdColumns, m_grdIndexes})
         grid->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    // Check boxes toggle without an editor: a structure shown read-only keeps them as they are.
+    for (int row = 0; row < m_grdColumns->rowCount(); ++row) {
+        for (int column : {cgNotNull, cgPrimaryKey, cgAutoIncrement})
+            SetCheckable(*m_grdColumns->item(row, column), !readOnly);
+    }
     setWindowTitle(readOnly ? "Table Struct" : "Create Table");
 }
 
@@ -308,9 +323,9 @@ void TCreateTableDlg::AppendColumnRow(const std::string& name, const std::string
     m_grdColumns->setItem(row, cgName, new QTableWidgetItem(Q(name)));
     m_grdColumns->setItem(row, cgDataType, new QTableWidgetItem(Q(type.empty() ? m_creator->DefaultFieldType() : type)));
     m_grdColumns->setItem(row, cgDefault, new QTableWidgetItem(Q(defaultValue)));
-    m_grdColumns->setItem(row, cgNotNull, NewCheckItem(notNull));
-    m_grdColumns->setItem(row, cgPrimaryKey, NewCheckItem(primaryKey));
-    m_grdColumns->setItem(row, cgAutoIncrement, NewCheckItem(autoIncrement));
+    m_grdColumns->setItem(row, cgNotNull, NewCheckItem(notNull, !m_readOnly));
+    m_grdColumns->setItem(row, cgPrimaryKey, NewCheckItem(primaryKey, !m_readOnly));
+    m_grdColumns->setItem(row, cgAutoIncrement, NewCheckItem(autoIncrement, !m_readOnly));
 }
 
 void TCreateTableDlg::AppendIndexRow(const std::string& name, const std::string& columns, const std::string& kind)
@@ -345,6 +360,10 @@ void TCreateTableDlg::FillFromTableInfo(const TTableInfo& tableInfo)
     }
     for (const auto& [index, columns] : tableInfo.IndexColumns)
         AppendIndexRow(index, m_creator->NormalizeCase(columns), tableInfo.IndexKinds.Value(index));
+    // Long type texts ("timestamp without time zone") are read whole; the names keep the rest.
+    const int before = m_grdColumns->columnWidth(cgDataType);
+    m_grdColumns->resizeColumnToContents(cgDataType);
+    m_grdColumns->setColumnWidth(cgDataType, std::max(before, std::min(m_grdColumns->columnWidth(cgDataType), kMaxDataTypeWidth)));
 }
 
 void TCreateTableDlg::ShowModal(TDone done)

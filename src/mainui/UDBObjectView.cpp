@@ -3,6 +3,7 @@
 #include "base/UErrors.h"
 #include "db/UUniSqlExecutor.h"
 #include "dialect/UDBDictionary.h"
+#include "dialect/UTableInfo.h"
 #include "logon/UDBObjectFactory.h"
 #include "periphery/UBackgroundCall.h"
 #include "periphery/UMessageDlg.h"
@@ -19,6 +20,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <utility>
 
 namespace corvantis {
 
@@ -157,6 +159,7 @@ void TDBObjectView::Clear()
     ++m_generation;
     m_pending = false;
     m_pendingSchemas = false;
+    m_selectAfterListing.clear();
     m_factory = nullptr;
     m_dictionary = nullptr;
     m_schemaBox->clear();
@@ -168,6 +171,12 @@ void TDBObjectView::Refresh()
 {
     if (m_dictionary)
         StartListing(false);
+}
+
+void TDBObjectView::RefreshAndSelect(const std::string& table)
+{
+    m_selectAfterListing = table;
+    Refresh();
 }
 
 void TDBObjectView::StartListing(bool withSchemas)
@@ -233,6 +242,7 @@ void TDBObjectView::FinishListing(const TListing& listing, const QString& error)
     }
     ShowObjects(ToStringList(listing.tables), ToStringList(listing.views));
     SetItemsEnabled(true);
+    SelectTable(QString::fromStdString(std::exchange(m_selectAfterListing, {})));
     emit listed();
 }
 
@@ -260,6 +270,28 @@ void TDBObjectView::ShowObjects(const QStringList& tables, const QStringList& vi
     m_tree->expand(m_model->index(0, 0));
     m_tree->scrollToTop();
     SelectionChanged();
+}
+
+void TDBObjectView::SelectTable(const QString& name)
+{
+    QStandardItem* tables = CategoryNode(0);
+    if (name.isEmpty() || !tables)
+        return;
+    // The server may have folded the name's case.
+    QStandardItem* found = nullptr;
+    for (int row = 0; row < tables->rowCount(); ++row) {
+        QStandardItem* item = tables->child(row);
+        if (item->text() == name) {
+            found = item;
+            break;
+        }
+        if (!found && item->text().compare(name, Qt::CaseInsensitive) == 0)
+            found = item;
+    }
+    if (!found)
+        return;
+    m_tree->setCurrentIndex(found->index());
+    m_tree->scrollTo(found->index());
 }
 
 void TDBObjectView::SchemaChosen(const QString& schema)
@@ -345,12 +377,29 @@ void TDBObjectView::DropTable()
 
 void TDBObjectView::ViewStruct()
 {
-    if (SelectedTableName().empty()) {
+    const std::string table = SelectedTableName();
+    if (table.empty() || !m_dictionary) {
         ShowMessageDlg(Window(), QMessageBox::Information, "Please select a table.");
         return;
     }
-    if (m_viewStruct)
-        m_viewStruct(*this);
+    if (m_worker || !m_viewStruct)
+        return;
+    auto info = std::make_shared<std::unique_ptr<TTableInfo>>();
+    const std::string schema = CurrentSchema();
+    const TDBDictionary* dictionary = m_dictionary;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_worker = RunInBackground(
+        this, [info, dictionary, schema, table] { *info = dictionary->GetTableInfo(schema, table); },
+        [this, info](const QString& error) {
+            m_worker = nullptr;
+            QApplication::restoreOverrideCursor();
+            if (!error.isEmpty()) {
+                HandleUiError(Window(), error);
+                return;
+            }
+            if (*info && m_viewStruct)
+                m_viewStruct(*this, **info);
+        });
 }
 
 void TDBObjectView::ViewData()

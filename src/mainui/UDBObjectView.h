@@ -24,6 +24,7 @@ namespace corvantis {
 
 class TDBDictionary;
 class TDBObjectFactory;
+class TTableInfo;
 
 class TDBObjectView : public QObject {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     void Fill(TDBObjectFactory& factory);
     void Clear();
     void Refresh();
+    // Refreshes, then selects the table of that name when the schema shown holds it.
+    void RefreshAndSelect(const std::string& table);
 
     // The selected node's text when it is a table / a table or view; else empty.
     std::string SelectedTableName() const;
@@ -48,9 +51,11 @@ public:
 
     // What "View Table Data" and a double click do (the main window opens the object's data).
     void SetViewDataHandler(std::function<void()> handler) { m_viewData = std::move(handler); }
-    // "Create Table" and "View Table Struct" open the create-table dialog through these.
+    // "Create Table" and "View Table Struct" open the create-table dialog through these; the
+    // structure handler gets the selected table's description, read off the window thread.
+    using TViewStructHandler = std::function<void(TDBObjectView&, const TTableInfo&)>;
     void SetCreateTableHandler(std::function<void(TDBObjectView&)> handler) { m_createTable = std::move(handler); }
-    void SetViewStructHandler(std::function<void(TDBObjectView&)> handler) { m_viewStruct = std::move(handler); }
+    void SetViewStructHandler(TViewStructHandler handler) { m_viewStruct = std::move(handler); }
 
     QMenu* PopupMenu() const { return m_popup; }
     QAction* PopupAction(const char* name) const;
@@ -69,6 +74,7 @@ private:
     void StartListing(bool withSchemas);
     void FinishListing(const TListing& listing, const QString& error);
     void ShowObjects(const QStringList& tables, const QStringList& views);
+    void SelectTable(const QString& name);
     void SchemaChosen(const QString& schema);
     void SelectionChanged();
     void ShowPopup(const QPoint& position);
@@ -88,7 +94,8 @@ private:
     TDBDictionary* m_dictionary = nullptr;   // the factory's
     std::function<void()> m_viewData;
     std::function<void(TDBObjectView&)> m_createTable;
-    std::function<void(TDBObjectView&)> m_viewStruct;
+    TViewStructHandler m_viewStruct;
+    std::string m_selectAfterListing;   // the table RefreshAndSelect asked for
     QPointer<QThread> m_worker;
     int m_generation = 0;        // a listing of an earlier fill or schema is dropped
     bool m_pending = false;      // the schema changed while a listing ran

@@ -13,9 +13,12 @@
 #include "db/ui/UDBToDBLogonForm.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
+#include "dialect/UTableCreator.h"
+#include "mainui/UCreateTableCommand.h"
 #include "mainui/UDBConvertFormManager.h"
 #include "mainui/UDBObjectView.h"
 #include "mainui/UDialogFactory.h"
+#include "mainui/UNewTableCreator.h"
 #include "periphery/UBackgroundCall.h"
 #include "periphery/ULogViewerDlg.h"
 #include "periphery/UMessageDlg.h"
@@ -284,11 +287,6 @@ TLogonBatchFileCreator TMainForm::BatchFileCreator() const
 }
 
 void TMainForm::CreateBatchFile() { BatchFileCreator().Show(this); }
-
-void TMainForm::ShowNotAvailable(const QString& command)
-{
-    ShowMessageDlg(this, QMessageBox::Information, "\"" + command + "\" is not available in this build.");
-}
 
 void TMainForm::ShowLog()
 {

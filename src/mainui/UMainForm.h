@@ -26,6 +26,7 @@ namespace corvantis {
 
 class TDBConvertApp;
 class TConvertSessionObjectFactory;
+class TCreateTableCommand;
 class TDBObjectFactory;
 class TDBToDBLogonForm;
 class TLogonBatchFileCreator;
@@ -34,6 +35,9 @@ class TDBObjectView;
 class TSqlForm;
 class TDialogFactory;
 class TMDIPager;
+class TNewTableCreator;
+class TTableCreator;
+class TTableInfo;
 class TWorkspace;
 
 class TMainForm : public QMainWindow {
@@ -95,7 +99,6 @@ private:
     QString SideCaption(TSide side) const;
     void ShowLog();
     void OpenExceptionFile();
-    void ShowNotAvailable(const QString& command);
     // The object trees' commands.
     TDBObjectView& ObjectView(TSide side) const { return side == TSide::Source ? *m_sourceView : *m_targetView; }
     void ViewTableData(TSide side);
@@ -107,7 +110,7 @@ private:
     void OpenSqlFile(TSide side);
     void ShowDatabaseInformation();
     void CreateTable(TDBObjectView& objects);
-    void ViewTableStruct(TDBObjectView& objects);
+    void ViewTableStruct(TDBObjectView& objects, const TTableInfo& tableInfo);
 
     TDBObjectFactory& m_sourceDB;
     TDBObjectFactory& m_targetDB;
@@ -118,6 +121,10 @@ private:
     std::unique_ptr<TDialogFactory> m_dialogs;
     std::unique_ptr<TDBConvertFormManager> m_formManager;
     std::unique_ptr<TWorkspace> m_workspace;
+    // The trees' create-table dialogs: a new table, and a table's structure (read-only).
+    std::unique_ptr<TNewTableCreator> m_newTable;
+    std::unique_ptr<TTableCreator> m_structCreator;
+    std::unique_ptr<TCreateTableCommand> m_structViewer;
 
     std::map<std::string, QAction*> m_actions;
     QList<QAction*> m_conversionActions;

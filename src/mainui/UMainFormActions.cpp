@@ -200,7 +200,9 @@ QWidget* TMainForm::CreateDBSheet(QTabWidget* pages, TSide side)
     view->setObjectName(source ? "SourceObjectView" : "TargetObjectView");
     view->SetViewDataHandler([this, side] { RunGuarded(this, [this, side] { ViewTableData(side); }); });
     view->SetCreateTableHandler([this](TDBObjectView& objects) { RunGuarded(this, [&] { CreateTable(objects); }); });
-    view->SetViewStructHandler([this](TDBObjectView& objects) { RunGuarded(this, [&] { ViewTableStruct(objects); }); });
+    view->SetViewStructHandler([this](TDBObjectView& objects, const TTableInfo& tableInfo) {
+        RunGuarded(this, [&] { ViewTableStruct(objects, tableInfo); });
+    });
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);

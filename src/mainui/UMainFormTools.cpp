@@ -1,12 +1,17 @@
-// The main window's database tools: SQL windows of either side, a table's data, database information.
+// The main window's database tools: SQL windows of either side, a table's data, a new table and a
+// table's structure in the create-table dialog, database information.
 #include "mainui/UMainForm.h"
 
+#include "base/UStrUtils.h"
 #include "db/UUniConnection.h"
 #include "dialect/UDBDictionary.h"
+#include "dialect/UTableCreator.h"
 #include "logon/UDBObjectFactory.h"
+#include "mainui/UCreateTableCommand.h"
 #include "mainui/UDBConvertFormManager.h"
 #include "mainui/UDBInfoDlg.h"
 #include "mainui/UDBObjectView.h"
+#include "mainui/UNewTableCreator.h"
 #include "mainui/USqlForm.h"
 #include "periphery/UMessageDlg.h"
 #include "periphery/UUiErrorHandler.h"
@@ -61,11 +66,33 @@ void TMainForm::ViewTableData(TSide side)
     }
 }
 
-// TODO(#16): the create-table dialog for a new table of that side, then the tree refreshed.
-void TMainForm::CreateTable(TDBObjectView& /*objects*/) { ShowNotAvailable("Create Table"); }
+void TMainForm::CreateTable(TDBObjectView& objects)
+{
+    // The dialog lists schemas and creates on the tree's connection: not while the tree lists.
+    TDBObjectFactory* factory = objects.ObjectFactory();
+    if (!factory || objects.IsListing())
+        return;
+    m_newTable = std::make_unique<TNewTableCreator>(*factory, this);
+    TNewTableCreator* creator = m_newTable.get();
+    creator->Execute([&objects, creator](bool created) {
+        objects.RefreshAndSelect(created ? Trim(creator->GetEnteredTableName()) : std::string());
+    });
+}
 
-// TODO(#16): the table's structure in the create-table dialog, read-only.
-void TMainForm::ViewTableStruct(TDBObjectView& /*objects*/) { ShowNotAvailable("View Table Struct"); }
+void TMainForm::ViewTableStruct(TDBObjectView& objects, const TTableInfo& tableInfo)
+{
+    TDBObjectFactory* factory = objects.ObjectFactory();
+    if (!factory)
+        return;
+    // The dialog of an earlier showing goes before the creator it shows with.
+    m_structViewer.reset();
+    m_structCreator = TDBObjectFactory::CreateTableCreator<TTableCreator>(factory->GetTypeName());
+    m_structViewer = std::make_unique<TCreateTableCommand>(this);
+    m_structViewer->SetDictionary(objects.Dictionary());
+    m_structViewer->SetTableCreator(m_structCreator.get());
+    m_structViewer->Dialog().SetReadOnly(true);
+    m_structViewer->ShowForTableInfo(tableInfo, {});
+}
 
 void TMainForm::ShowDatabaseInformation()
 {

@@ -265,6 +265,9 @@ void TSqlForm::ShowCellText(const QModelIndex& index)
         viewer->setObjectName("TextViewer");
         viewer->setWindowTitle("Text");
         viewer->resize(520, 360);
+        // The viewer comes to the front on every click of a text cell: Run and Stop keep their keys
+        // there, or F8 after an edit through the grid would do nothing.
+        viewer->addActions({Action("actRunSql"), Action("actPause")});
         m_textViewer = new QPlainTextEdit(viewer);
         m_textViewer->setObjectName("memText");
         m_textViewer->setReadOnly(true);

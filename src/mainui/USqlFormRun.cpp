@@ -43,7 +43,10 @@ struct TSqlForm::TScriptRun {
 
 QString TSqlForm::StatementText() const
 {
-    return m_edtSql->hasSelectedText() ? m_edtSql->selectedText() : m_edtSql->text();
+    // The editor's "has a selection" flag follows the selection only once the editor has painted: a
+    // selection typed over just now still counts as one, with no text.
+    const QString selected = m_edtSql->selectedText();
+    return selected.isEmpty() ? m_edtSql->text() : selected;
 }
 
 void TSqlForm::Run()
@@ -61,12 +64,10 @@ void TSqlForm::Run()
 
     m_definedValues.Parse(text.split('\n'));
     text = m_definedValues.Substitute(TDefinedValuesParser::WithoutDefineLines(text));
-    if (!AskMacros(text)) {
+    if (!AskMacros(text) || text.trimmed().isEmpty()) {
+        // Nothing to run: the run ends at once.
         RemoveFirstInfoLine();
-        return;
-    }
-    if (text.trimmed().isEmpty()) {
-        RemoveFirstInfoLine();
+        emit finished();
         return;
     }
     m_runText = text;
@@ -135,6 +136,7 @@ void TSqlForm::QueryOpened(const QString& error)
         RunAsQuery(m_runText, false);
         return;
     }
+    // A failed query shows its error alone: no statement ran to have affected anything.
     if (!error.isEmpty())
         AddInfo(error, true);
     RemoveFirstInfoLine();
@@ -147,7 +149,7 @@ void TSqlForm::QueryOpened(const QString& error)
         m_statusPanel->setText(status + ElapsedSeconds() + " second(s)");
         m_gridNote->setText(m_model->ReadOnlyNote());
         m_gridNote->setVisible(!m_model->ReadOnlyNote().isEmpty());
-    } else {
+    } else if (error.isEmpty()) {
         ShowInfoPanel();
         AddInfo("0 Affected");
         AddInfo(ElapsedSeconds() + " seconds. ");

@@ -45,6 +45,7 @@ void TUniQueryModel::Open(TUniConnection* connection, const std::string& sql, co
 {
     WaitIdle();
     beginResetModel();
+    ++m_generation;
     if (m_query)
         m_query->Close();
     m_query = std::make_unique<TUniQuery>(connection);
@@ -68,6 +69,7 @@ void TUniQueryModel::Open(TUniConnection* connection, const std::string& sql, co
     query->SetSQL(sql);
     auto block = std::make_shared<TBlock>();
     const bool editable = options.editable;
+    const int generation = m_generation;
     m_worker = RunInBackground(
         this,
         [query, block, editable] {
@@ -79,7 +81,9 @@ void TUniQueryModel::Open(TUniConnection* connection, const std::string& sql, co
                 FindEditTarget(*query, *block);
             ReadBlock(*query, *block, kFetchRows);
         },
-        [this, block](const QString& error) {
+        [this, block, generation](const QString& error) {
+            if (generation != m_generation)
+                return;
             m_worker = nullptr;
             if (error.isEmpty()) {
                 beginResetModel();
@@ -102,6 +106,7 @@ void TUniQueryModel::Close()
 {
     WaitIdle();
     beginResetModel();
+    ++m_generation;
     m_columns.clear();
     m_rows.clear();
     m_open = false;
@@ -112,7 +117,10 @@ void TUniQueryModel::Close()
         return;
     // Closing ends the reading transaction (PostgreSQL) on the server.
     std::shared_ptr<TUniQuery> query(m_query.release());
-    m_worker = RunInBackground(this, [query] { query->Close(); }, [this](const QString&) { m_worker = nullptr; });
+    m_worker = RunInBackground(this, [query] { query->Close(); }, [this, generation = m_generation](const QString&) {
+        if (generation == m_generation)
+            m_worker = nullptr;
+    });
 }
 
 void TUniQueryModel::ReadBlock(TUniQuery& query, TBlock& block, int maxRows)
@@ -144,7 +152,12 @@ void TUniQueryModel::StartFetch(int maxRows, std::function<void(const QString&)>
     auto block = std::make_shared<TBlock>();
     m_worker = RunInBackground(
         this, [query, block, maxRows] { ReadBlock(*query, *block, maxRows); },
-        [this, block, then = std::move(then)](const QString& error) {
+        [this, block, then = std::move(then), generation = m_generation](const QString& error) {
+            if (generation != m_generation) {
+                if (then)
+                    then("The result was opened again before all its rows were read.");
+                return;
+            }
             m_worker = nullptr;
             if (!block->rows.empty()) {
                 const int first = static_cast<int>(m_rows.size());

@@ -113,6 +113,9 @@ private:
     bool m_open = false;
     bool m_eof = true;
     QPointer<QThread> m_worker;
+    // Counts Open and Close: the outcome of work started for an earlier result is not applied to
+    // the rows of a later one (its queued ending may arrive after the next Open has begun).
+    int m_generation = 0;
     std::string m_editTable;   // quoted, "" when read-only
     std::vector<int> m_keyColumns;
     QString m_readOnlyNote;

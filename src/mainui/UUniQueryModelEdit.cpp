@@ -181,9 +181,12 @@ bool TUniQueryModel::setData(const QModelIndex& index, const QVariant& value, in
     const QPersistentModelIndex cell(index);
     m_worker = RunInBackground(
         this, [this, sql, text, keys] { PostEdit(EditConnection(), sql, text, keys); },
-        [this, cell, text](const QString& error) {
-            m_worker = nullptr;
-            if (error.isEmpty() && cell.isValid()) {
+        [this, cell, text, generation = m_generation](const QString& error) {
+            // Posted all the same when the result was opened again meanwhile: only its row is gone.
+            const bool current = generation == m_generation;
+            if (current)
+                m_worker = nullptr;
+            if (current && error.isEmpty() && cell.isValid()) {
                 m_rows[static_cast<std::size_t>(cell.row())][static_cast<std::size_t>(cell.column())] = text;
                 emit dataChanged(cell, cell);
             }

@@ -140,6 +140,8 @@ void TFieldsMapper::Edit(const std::string& item, const std::string& destTable,
             done(ok);
     });
     m_dialog->open();
+    // OK is the way out the user most often takes; the grid gets no current cell before a click.
+    m_dialog->findChild<QPushButton*>("btnOK")->setFocus();
 }
 
 std::string TFieldsMapper::DefaultMap()
@@ -371,18 +373,21 @@ void TNToNItemMapController::RefreshPage()
     QTableWidget& grid = Grid();
     grid.setColumnHidden(Columns().result, false);
     grid.setColumnHidden(Columns().rows, false);
-    // Tables the run created are now destinations of their own.
-    m_dest->RefreshChoices();
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        if (!Included(r) || !IsToBeCreated(DestItem(r)))
-            continue;
-        const std::string created = m_dest->DestFor(SourceItem(r));
-        if (!IsToBeCreated(created)) {
-            m_destChoices->AddChoice(Q(created));
-            SetDestItem(r, created);
+    // Tables the run created are now destinations of their own. Called when a run has ended: a
+    // server that is gone by now is told, not raised into the event loop.
+    RunGuarded(Page(), [&] {
+        m_dest->RefreshChoices();
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            if (!Included(r) || !IsToBeCreated(DestItem(r)))
+                continue;
+            const std::string created = m_dest->DestFor(SourceItem(r));
+            if (!IsToBeCreated(created)) {
+                m_destChoices->AddChoice(Q(created));
+                SetDestItem(r, created);
+            }
         }
-    }
-    m_fields->Refresh();
+        m_fields->Refresh();
+    });
 }
 
 void TNToNItemMapController::CellChanged(int row, int column)

@@ -23,6 +23,15 @@ QLabel* NewInfoLabel(const char* name)
     return label;
 }
 
+// A line as wide as the page: a long status (it names both tables) is cut at the page's edge
+// instead of widening the window.
+QLabel* NewInfoLine(const char* name)
+{
+    QLabel* label = NewInfoLabel(name);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
 // A progress bar with its notify, percent and message labels.
 void AddProgress(QBoxLayout* body, const char* bar, const char* percent, const char* message, const char* notify)
 {
@@ -30,20 +39,14 @@ void AddProgress(QBoxLayout* body, const char* bar, const char* percent, const c
     auto* progress = new QProgressBar;
     progress->setObjectName(bar);
     progress->setTextVisible(false);
-    QLabel* notifyLabel = NewInfoLabel(notify);
-    QLabel* messageLabel = NewInfoLabel(message);
-    // A long status line is cut at the page's edge (its hint shows it whole) instead of widening
-    // the wizard.
-    for (QLabel* wide : {notifyLabel, messageLabel})
-        wide->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(notifyLabel, 0, 0, 1, 2);
+    grid->addWidget(NewInfoLine(notify), 0, 0, 1, 2);
     grid->addWidget(progress, 1, 0);
     // As wide as "100 %" from the start, so the bar keeps its length while the run goes on.
     QLabel* percentLabel = NewInfoLabel(percent);
     percentLabel->setMinimumWidth(percentLabel->fontMetrics().horizontalAdvance("100 %"));
     percentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(percentLabel, 1, 1);
-    grid->addWidget(messageLabel, 2, 0, 1, 2);
+    grid->addWidget(NewInfoLine(message), 2, 0, 1, 2);
     body->addLayout(grid);
 }
 

@@ -1,15 +1,21 @@
 // The object trees of the main window: listing both databases, following the schema box, the
-// popup's enabling rules, and dropping a table.
+// popup's enabling rules, creating and dropping a table, and a table's structure.
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "mainui/UCreateTableDlg.h"
 #include "mainui/UDBObjectView.h"
 #include "mainui/UMainForm.h"
+#include "mainui/USqlMessageForm.h"
 #include "ui/UDBToolsTestSupport.h"
+#include "ui/UGridTestSupport.h"
 #include "ui/UUiTests.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTreeView>
 #include <QtTest>
 
@@ -38,6 +44,14 @@ class TDBObjectViewTest : public QObject {
     }
 
     static bool Enabled(const TDBObjectView& view, const char* name) { return view.PopupAction(name)->isEnabled(); }
+
+    static QStringList ColumnNames(const QTableWidget* grid)
+    {
+        QStringList names;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            names.append(CellText(grid, row, cgName));
+        return names;
+    }
 
 private slots:
     void init() { m_home = std::make_unique<TUiTestHome>(); }
@@ -130,6 +144,77 @@ private slots:
         WaitUntil([&] { return !TreeObject(*tree, 0, "playlist_track").isValid(); }, "the tree without the table");
         QVERIFY(!tableExists());
         QCOMPARE(TreeObjects(*tree, 0).size(), TChinookSchema::TableNames().size() - 1);
+    }
+
+    void createTableMakesTheTableAndTheTreeShowsIt()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        m_run = std::make_unique<TLoggedOnMainForm>(*UiServers());
+        TMainForm& main = m_run->Form();
+        auto* tree = Control<QTreeView>(main, "tvTargetDB");
+        WaitForTree(main.TargetObjectView(), *tree, QString::fromStdString(UiServers()->mysql.database));
+        const std::string table = RandomSchemaName();
+        auto mysql = ConnectTestServer("MySQL", UiServers()->mysql);
+
+        ChooseFromTreePopup(*tree, tree->model()->index(0, 0), "actCreateTable");
+        TCreateTableDlg& dialog = WaitForCreateTableDlg(main);
+        QCOMPARE(dialog.windowTitle(), QString("Create Table"));
+        TypeText(Control<QLineEdit>(dialog, "edtTableName"), QString::fromStdString(table));
+        auto* grid = Control<QTableWidget>(dialog, "grdColumns");
+        Click(Control<QPushButton>(dialog, "btnInsertColumn"));
+        TypeInCell(grid, 0, cgName, "id");
+        ChooseInCell(grid, 0, cgDataType, "int");
+        SetCellChecked(grid, 0, cgPrimaryKey, true);
+        Click(Control<QPushButton>(dialog, "btnInsertColumn"));
+        TypeInCell(grid, 1, cgName, "note");
+        TypeInCell(grid, 1, cgDataType, "varchar(20)");
+        Click(Control<QPushButton>(dialog, "OKBtn"));
+        TSqlMessageForm& message = dialog.SqlMessageForm();
+        WaitUntil([&] { return message.isVisible(); }, "the SQL message window");
+        QCOMPARE(message.Message(), QString("Table created."));
+        Click(Control<QPushButton>(message, "btnClose"));
+
+        WaitUntil([&] { return main.TargetObjectView().SelectedTableName() == table; }, "the new table selected in the tree");
+        QVERIFY(!dialog.isVisible());
+        TUniQuery columns(mysql.get());
+        columns.SetSQL("select group_concat(column_name order by ordinal_position) from information_schema.columns "
+                       "where table_schema = database() and table_name = '" + table + "'");
+        columns.Open();
+        QCOMPARE(columns.AsString(0), std::string("id,note"));
+        columns.Close();
+        mysql->ExecSQL("drop table " + table);
+    }
+
+    void viewTableStructShowsTheColumnsReadOnly()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TMainForm& main = ShowChinook();
+        auto* tree = Control<QTreeView>(main, "tvSourceDB");
+        ChooseFromTreePopup(*tree, TreeObject(*tree, 0, "album"), "actViewTableStruct");
+        TCreateTableDlg& dialog = WaitForCreateTableDlg(main);
+        QCOMPARE(dialog.windowTitle(), QString("Table Struct"));
+        QVERIFY(dialog.IsReadOnly());
+        auto* name = Control<QLineEdit>(dialog, "edtTableName");
+        QCOMPARE(name->text(), QString("album"));
+        QVERIFY(name->isReadOnly());
+        auto* grid = Control<QTableWidget>(dialog, "grdColumns");
+        QCOMPARE(ColumnNames(grid), (QStringList{"album_id", "title", "artist_id"}));
+        QVERIFY(CellChecked(grid, 0, cgPrimaryKey));
+        QVERIFY(!Control<QPushButton>(dialog, "btnInsertColumn")->isVisible());
+        // Neither a cell's editor nor a check box changes the structure shown.
+        const QPoint nameCell = grid->visualRect(grid->model()->index(1, cgName)).center();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, nameCell);
+        QTest::keyClick(grid->viewport(), Qt::Key_F2);
+        QVERIFY(!grid->viewport()->findChild<QLineEdit*>());
+        ClickCell(grid, 1, cgPrimaryKey);
+        QTest::keyClick(grid->viewport(), Qt::Key_Space);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, cgPrimaryKey)).center());
+        QVERIFY(!CellChecked(grid, 1, cgPrimaryKey));
+
+        Click(Control<QPushButton>(dialog, "OKBtn"));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!dialog.SqlMessageForm().isVisible());
+        QVERIFY(!dialog.Result());
     }
 };
 

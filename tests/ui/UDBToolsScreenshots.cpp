@@ -1,20 +1,26 @@
-// Screenshot scenes of the database tools: both object trees, the tree's popup, the data viewer,
-// the database information and SQL windows with rows, with an error and with a script's totals.
+// Screenshot scenes of the database tools: both object trees, the tree's popup, a new table and a
+// table's structure in the create-table dialog, the data viewer, the database information and SQL
+// windows with rows, with an error and with a script's totals.
 #include "app/UApp.h"
 #include "db/UUniConnection.h"
 #include "logon/UDBObjectFactory.h"
+#include "mainui/UCreateTableDlg.h"
 #include "mainui/UDBObjectView.h"
 #include "mainui/UMainForm.h"
 #include "mainui/USqlForm.h"
 #include "mainui/UViewDataForm.h"
 #include "ui/UDBToolsTestSupport.h"
+#include "ui/UGridTestSupport.h"
 #include "ui/UScreenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeView>
 #include <QtTest>
 
@@ -25,6 +31,7 @@ namespace {
 void DBToolsScene(TScreenshots& shots)
 {
     TChinookSchema chinook(shots.Servers().postgres, true);
+    chinook.Connection().ExecSQL("create index ifk_invoice_customer_id on " + chinook.Table("invoice") + " (customer_id)");
     auto my = ConnectTestServer("MySQL", shots.Servers().mysql);
     my->ExecSQL("create table if not exists shop_customers (id int primary key, name varchar(40))");
     my->ExecSQL("create table if not exists shop_orders (id int primary key, customer_id int, total decimal(10,2))");
@@ -54,6 +61,33 @@ void DBToolsScene(TScreenshots& shots)
     WaitUntil([popup] { return popup->isVisible(); }, "the tree's popup");
     shots.Save(*popup, "TDBObjectView-popup-on-view");
     popup->close();
+
+    // Create Table from the target tree: a new table being designed.
+    ChooseTab(Control<QTabWidget>(main, "pgDBs"), 1);
+    ChooseFromTreePopup(*target, target->model()->index(0, 0), "actCreateTable");
+    TCreateTableDlg& create = WaitForCreateTableDlg(main);
+    TypeText(Control<QLineEdit>(create, "edtTableName"), "shop_invoices");
+    auto* columns = Control<QTableWidget>(create, "grdColumns");
+    struct Column { const char* name; const char* type; bool key; };
+    for (const Column& column : {Column{"id", "int", true}, Column{"order_id", "int", false},
+                                 Column{"issued", "datetime", false}, Column{"total", "decimal(10,2)", false}}) {
+        Click(Control<QPushButton>(create, "btnInsertColumn"));
+        const int row = columns->currentRow();
+        TypeInCell(columns, row, cgName, column.name);
+        TypeInCell(columns, row, cgDataType, column.type);
+        SetCellChecked(columns, row, cgPrimaryKey, column.key);
+    }
+    shots.Save(create, "TCreateTableDlg-from-tree");
+    Click(Control<QPushButton>(create, "CancelBtn"));
+    ChooseTab(Control<QTabWidget>(main, "pgDBs"), 0);
+
+    // View Table Struct on a source table: its columns and indexes, read-only.
+    ChooseFromTreePopup(*source, TreeObject(*source, 0, "invoice"), "actViewTableStruct");
+    TCreateTableDlg& structure = WaitForCreateTableDlg(main);
+    shots.Save(structure, "TCreateTableDlg-table-struct");
+    ChooseTab(Control<QTabWidget>(structure, "pcTable"), 1);
+    shots.Save(structure, "TCreateTableDlg-table-struct-indexes");
+    Click(Control<QPushButton>(structure, "OKBtn"));
 
     TViewDataForm viewer(&main);
     viewer.Bind(*DBConvertApp().SourceDBFactory());

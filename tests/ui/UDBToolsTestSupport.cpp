@@ -5,6 +5,7 @@
 #include "db/UUniScript.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
+#include "mainui/UCreateTableDlg.h"
 #include "mainui/UDBObjectView.h"
 #include "mainui/UMDIPager.h"
 #include "mainui/UMainForm.h"
@@ -32,33 +33,37 @@ QString ChinookScriptPath() { return QStringLiteral(CORVANTIS_DATA_DIR) + "/chin
 
 }  // namespace
 
-TChinookSchema::TChinookSchema(const TServerSettings& postgres, bool withRows)
+TPgTestSchema::TPgTestSchema(const TServerSettings& postgres)
     : m_name(RandomSchemaName()), m_connection(ConnectTestServer("PostgreSQL", postgres))
 {
-    QFile file(ChinookScriptPath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + ChinookScriptPath().toStdString());
-    const std::string script = file.readAll().toStdString();
     m_connection->ExecSQL("create schema " + m_name);
-    m_connection->ExecSQL("set search_path to " + m_name);
-    for (const TScriptStatement& statement : SplitScript(script, TProviderKind::PostgreSQL)) {
-        // The statements carry the script's banner comments in front.
-        static const QRegularExpression leadingComments("^(\\s|/\\*.*?\\*/)*", QRegularExpression::DotMatchesEverythingOption);
-        const QString text = QString::fromStdString(statement.text).remove(leadingComments);
-        if (text.startsWith("CREATE TABLE", Qt::CaseInsensitive) || (withRows && text.startsWith("INSERT INTO")))
-            m_connection->ExecSQL(statement.text);
-    }
-    m_connection->ExecSQL("create view album_artist as select a.title, r.name from album a "
-                          "join artist r on r.artist_id = a.artist_id");
 }
 
-TChinookSchema::~TChinookSchema()
+TPgTestSchema::~TPgTestSchema()
 {
     try {
         m_connection->ExecSQL("drop schema " + m_name + " cascade");
     } catch (const std::exception&) {
         // A test that failed half-way may have left the connection unusable: the schema then stays.
     }
+}
+
+TChinookSchema::TChinookSchema(const TServerSettings& postgres, bool withRows) : TPgTestSchema(postgres)
+{
+    QFile file(ChinookScriptPath());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + ChinookScriptPath().toStdString());
+    const std::string script = file.readAll().toStdString();
+    Connection().ExecSQL("set search_path to " + Name());
+    for (const TScriptStatement& statement : SplitScript(script, TProviderKind::PostgreSQL)) {
+        // The statements carry the script's banner comments in front.
+        static const QRegularExpression leadingComments("^(\\s|/\\*.*?\\*/)*", QRegularExpression::DotMatchesEverythingOption);
+        const QString text = QString::fromStdString(statement.text).remove(leadingComments);
+        if (text.startsWith("CREATE TABLE", Qt::CaseInsensitive) || (withRows && text.startsWith("INSERT INTO")))
+            Connection().ExecSQL(statement.text);
+    }
+    Connection().ExecSQL("create view album_artist as select a.title, r.name from album a "
+                         "join artist r on r.artist_id = a.artist_id");
 }
 
 QStringList TChinookSchema::TableNames()
@@ -84,6 +89,12 @@ TLoggedOnMainForm::~TLoggedOnMainForm()
         }
     }
     TCorvantis::Destroy();
+}
+
+TToolsTestRun::TToolsTestRun()
+{
+    if (UiServers())
+        m_main = std::make_unique<TLoggedOnMainForm>(*UiServers());
 }
 
 void ChooseInComboBox(QComboBox* box, const QString& text)
@@ -154,6 +165,17 @@ void WaitForTree(const TDBObjectView& view, const QTreeView& tree, const QString
         const QModelIndex root = tree.model()->index(0, 0);
         return !view.IsListing() && root.data().toString() == rootText && tree.isExpanded(root);
     }, "the object tree");
+}
+
+TCreateTableDlg& WaitForCreateTableDlg(const TMainForm& main)
+{
+    TCreateTableDlg* shown = nullptr;
+    WaitUntil([&] {
+        for (auto* dialog : main.findChildren<TCreateTableDlg*>())
+            shown = dialog->isVisible() ? dialog : shown;
+        return shown != nullptr;
+    }, "the create-table dialog");
+    return *shown;
 }
 
 TSqlForm& OpenSqlWindow(TMainForm& main, bool target)

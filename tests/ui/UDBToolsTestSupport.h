@@ -15,6 +15,7 @@ class QComboBox;
 class QTreeView;
 
 namespace corvantis {
+class TCreateTableDlg;
 class TSqlForm;
 class TDBObjectView;
 class TMainForm;
@@ -23,22 +24,29 @@ class TUniConnection;
 
 namespace corvantis::test {
 
-// The Chinook tables (with their rows when asked) and a view "album_artist" in a new PostgreSQL
-// schema, dropped again at the end.
-class TChinookSchema {
+// A new PostgreSQL schema of a random name on a connection of its own, dropped again at the end.
+class TPgTestSchema {
 public:
-    explicit TChinookSchema(const TServerSettings& postgres, bool withRows = false);
-    ~TChinookSchema();
-    TChinookSchema(const TChinookSchema&) = delete;
-    TChinookSchema& operator=(const TChinookSchema&) = delete;
+    explicit TPgTestSchema(const TServerSettings& postgres);
+    virtual ~TPgTestSchema();
+    TPgTestSchema(const TPgTestSchema&) = delete;
+    TPgTestSchema& operator=(const TPgTestSchema&) = delete;
 
     const std::string& Name() const { return m_name; }
     TUniConnection& Connection() const { return *m_connection; }
-    static QStringList TableNames();
+    // "schema.name", for statements.
+    std::string Table(const std::string& name) const { return m_name + "." + name; }
 
 private:
     std::string m_name;
     std::unique_ptr<TUniConnection> m_connection;
+};
+
+// The Chinook tables (with their rows when asked) and a view "album_artist" in a schema of their own.
+class TChinookSchema : public TPgTestSchema {
+public:
+    explicit TChinookSchema(const TServerSettings& postgres, bool withRows = false);
+    static QStringList TableNames();
 };
 
 // The application and its main window, shown and logged on to both test servers; the run ends
@@ -55,6 +63,18 @@ private:
     std::unique_ptr<TMainForm> m_main;
 };
 
+// What each test function of the tools starts from: a home folder of its own and, with the test
+// servers there, a main window logged on to both.
+class TToolsTestRun {
+public:
+    TToolsTestRun();
+    TMainForm& Form() const { return m_main->Form(); }
+
+private:
+    TUiTestHome m_home;
+    std::unique_ptr<TLoggedOnMainForm> m_main;   // goes before the home folder
+};
+
 // Opens the box's list and clicks the entry of that text; raises when it has none.
 void ChooseInComboBox(QComboBox* box, const QString& text);
 // The child of the tree's root category ("Tables" 0, "Views" 1) of that name, invalid when absent.
@@ -65,6 +85,9 @@ void ClickTreeNode(QTreeView& tree, const QModelIndex& index, Qt::MouseButton bu
 void ChooseFromTreePopup(QTreeView& tree, const QModelIndex& index, const char* actionName);
 // Waits until the view has listed its objects under a root of that text.
 void WaitForTree(const TDBObjectView& view, const QTreeView& tree, const QString& rootText);
+
+// The create-table dialog the main window shows (it keeps one per command it has run).
+TCreateTableDlg& WaitForCreateTableDlg(const TMainForm& main);
 
 // Opens an SQL window of that side through the toolbar's "Sql Query" button.
 TSqlForm& OpenSqlWindow(TMainForm& main, bool target = false);

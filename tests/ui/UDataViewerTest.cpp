@@ -27,10 +27,8 @@ namespace corvantis::test {
 class TDataViewerTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TUiTestHome> m_home;
-    std::unique_ptr<TLoggedOnMainForm> m_run;
-    std::unique_ptr<TUniConnection> m_pg;
-    std::string m_schema;
+    std::unique_ptr<TToolsTestRun> m_run;
+    std::unique_ptr<TPgTestSchema> m_db;
 
     // A viewer on the source database showing the statement (the first rows are in).
     std::unique_ptr<TViewDataForm> ShowData(const std::string& sql, bool target = false)
@@ -69,32 +67,15 @@ private slots:
     {
         if (!UiServers())
             return;
-        m_pg = ConnectTestServer("PostgreSQL", UiServers()->postgres);
-        m_schema = RandomSchemaName();
-        m_pg->ExecSQL("create schema " + m_schema);
-        m_pg->ExecSQL("create table " + m_schema + ".item (id int primary key, name text, note varchar(20))");
-        m_pg->ExecSQL("insert into " + m_schema + ".item values (1, 'one', 'first'), (2, 'two', null), (3, 'three', 'a b')");
+        m_db = std::make_unique<TPgTestSchema>(UiServers()->postgres);
+        m_db->Connection().ExecSQL("create table " + m_db->Table("item") + " (id int primary key, name text, note varchar(20))");
+        m_db->Connection().ExecSQL("insert into " + m_db->Table("item") +
+                                   " values (1, 'one', 'first'), (2, 'two', null), (3, 'three', 'a b')");
     }
 
-    void cleanupTestCase()
-    {
-        if (m_pg)
-            m_pg->ExecSQL("drop schema " + m_schema + " cascade");
-        m_pg.reset();
-    }
-
-    void init()
-    {
-        m_home = std::make_unique<TUiTestHome>();
-        if (UiServers())
-            m_run = std::make_unique<TLoggedOnMainForm>(*UiServers());
-    }
-
-    void cleanup()
-    {
-        m_run.reset();
-        m_home.reset();
-    }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() { m_run = std::make_unique<TToolsTestRun>(); }
+    void cleanup() { m_run.reset(); }
 
     void theViewerReadsFiftyRowsAtATimeAndCountsThem()
     {
@@ -130,7 +111,7 @@ private slots:
     void copyPlacesEachModesText()
     {
         CORVANTIS_UI_REQUIRE_SERVERS();
-        auto viewer = ShowData("select * from " + m_schema + ".item order by id");
+        auto viewer = ShowData("select * from " + m_db->Table("item") + " order by id");
         auto* grid = Control<TPanDBGrid>(*viewer, "grdData");
 
         ClickHeader(grid->horizontalHeader(), 1);
@@ -161,7 +142,7 @@ private slots:
         viewer->reject();
 
         // An empty result copies nothing.
-        viewer = ShowData("select * from " + m_schema + ".item where id < 0");
+        viewer = ShowData("select * from " + m_db->Table("item") + " where id < 0");
         grid = Control<TPanDBGrid>(*viewer, "grdData");
         Click(grid->findChild<QAbstractButton*>());
         QCOMPARE(CopyFromGrid(*grid), QString("(untouched)"));

@@ -218,19 +218,6 @@ private slots:
         DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
     }
 
-    void aCommandOfALaterBuildSaysSo()
-    {
-        CORVANTIS_UI_REQUIRE_SERVERS();
-        TMainForm& main = ShowMainForm();
-        LogOnMainForm(main, *UiServers());
-        main.SourceObjectView().PopupAction("actCreateTable")->trigger();
-        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
-                 QString("\"Create Table\" is not available in this build."));
-        QVERIFY(main.isVisible());
-        DBConvertApp().SourceDBFactory()->GetLogon().Disconnect();
-        DBConvertApp().TargetDBFactory()->GetLogon().Disconnect();
-    }
-
     // "Create Batch File" opens the dialog with empty boxes over the logon options of both sides.
     void createBatchFileOpensTheDialog()
     {

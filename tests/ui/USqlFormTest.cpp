@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -31,13 +32,10 @@ namespace corvantis::test {
 class TSqlFormTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TUiTestHome> m_home;
-    std::unique_ptr<TLoggedOnMainForm> m_run;
-    std::unique_ptr<TUniConnection> m_pg;
-    std::unique_ptr<TUniConnection> m_my;
-    std::string m_schema;
+    std::unique_ptr<TToolsTestRun> m_run;
+    std::unique_ptr<TPgTestSchema> m_db;
 
-    QString Table(const char* name) const { return QString::fromStdString(m_schema) + "." + name; }
+    QString Table(const char* name) const { return QString::fromStdString(m_db->Table(name)); }
 
     std::string ReadOne(TUniConnection& connection, const std::string& sql)
     {
@@ -58,36 +56,17 @@ private slots:
     {
         if (!UiServers())
             return;
-        m_pg = ConnectTestServer("PostgreSQL", UiServers()->postgres);
-        m_schema = RandomSchemaName();
-        m_pg->ExecSQL("create schema " + m_schema);
-        m_pg->ExecSQL("create table " + m_schema + ".orders (id int primary key, customer text, amount numeric(8,2))");
-        m_pg->ExecSQL("insert into " + m_schema + ".orders values (1, 'Ann', 10.50), (2, 'Bob', 20), (3, 'Cy', 30)");
-        m_pg->ExecSQL("create table " + m_schema + ".loose (name text, n int)");
-        m_pg->ExecSQL("insert into " + m_schema + ".loose values ('a', 1)");
-        m_my = ConnectTestServer("MySQL", UiServers()->mysql);
+        m_db = std::make_unique<TPgTestSchema>(UiServers()->postgres);
+        TUniConnection& pg = m_db->Connection();
+        pg.ExecSQL("create table " + m_db->Table("orders") + " (id int primary key, customer text, amount numeric(8,2))");
+        pg.ExecSQL("insert into " + m_db->Table("orders") + " values (1, 'Ann', 10.50), (2, 'Bob', 20), (3, 'Cy', 30)");
+        pg.ExecSQL("create table " + m_db->Table("loose") + " (name text, n int)");
+        pg.ExecSQL("insert into " + m_db->Table("loose") + " values ('a', 1)");
     }
 
-    void cleanupTestCase()
-    {
-        if (m_pg)
-            m_pg->ExecSQL("drop schema " + m_schema + " cascade");
-        m_pg.reset();
-        m_my.reset();
-    }
-
-    void init()
-    {
-        m_home = std::make_unique<TUiTestHome>();
-        if (UiServers())
-            m_run = std::make_unique<TLoggedOnMainForm>(*UiServers());
-    }
-
-    void cleanup()
-    {
-        m_run.reset();
-        m_home.reset();
-    }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() { m_run = std::make_unique<TToolsTestRun>(); }
+    void cleanup() { m_run.reset(); }
 
     void aSelectFillsTheGridWithItsCountAndTime()
     {
@@ -133,18 +112,45 @@ private slots:
         QVERIFY(seen.filter("Executing... 1000 Affected").size() > 0);
         QVERIFY(seen.filter("Executing... 2000 Affected").size() > 0);
         QVERIFY2(form.InfoText().contains(QRegularExpression("\\n2500 Affected\\n")), qPrintable(form.InfoText()));
-        QCOMPARE(ReadOne(*m_pg, "select count(*) from " + m_schema + ".many"), std::string("2500"));
+        QCOMPARE(ReadOne(m_db->Connection(), "select count(*) from " + m_db->Table("many")), std::string("2500"));
+    }
+
+    void aNewRunShowsOnlyItsOwnRowsWhileMoreOfTheLastAreComing()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TSqlForm& form = OpenSqlWindow(m_run->Form());
+        RunInSqlWindow(form, "select g, 'row ' || g as label from generate_series(1, 1000) g");
+        QCOMPARE(form.Model().rowCount(), TUniQueryModel::kFetchRows);
+        // The next statement typed, the grid scrolled to its end (the next rows are asked for) and F8
+        // pressed before they have arrived.
+        QWidget* window = form.window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QsciScintilla& editor = form.Editor();
+        editor.setFocus();
+        editor.selectAll();
+        QTest::keyClicks(&editor, "select 'fresh' as x");
+        QScrollBar* bar = form.Grid().verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(form.Model().IsBusy());
+        QSignalSpy finished(&form, &TSqlForm::finished);
+        QTest::keyClick(&editor, Qt::Key_F8);
+        WaitUntil([&] { return finished.count() == 1; }, "the new run");
+        QCOMPARE(form.Model().columnCount(), 1);
+        QCOMPARE(form.Model().rowCount(), 1);
+        QCOMPARE(form.Model().CellText(0, 0), QString("fresh"));
     }
 
     void errorsShowInRedAndTheWindowGoesOn()
     {
         CORVANTIS_UI_REQUIRE_SERVERS();
         TSqlForm& form = OpenSqlWindow(m_run->Form());
-        struct Case { const char* sql; const char* message; };
+        // A failed select shows its error alone; a script adds the totals of what ran before it.
+        struct Case { const char* sql; const char* message; bool totals; };
         const Case cases[] = {
-            {"select * from no_such_table", "relation \"no_such_table\" does not exist"},
+            {"select * from no_such_table", "relation \"no_such_table\" does not exist", false},
             {"insert into no_such_table values (1); insert into no_such_table values (2)",
-             "relation \"no_such_table\" does not exist"},
+             "relation \"no_such_table\" does not exist", true},
         };
         for (const Case& c : cases) {
             RunInSqlWindow(form, c.sql);
@@ -152,6 +158,7 @@ private slots:
             QVERIFY2(form.InfoText().contains(c.message), qPrintable(form.InfoText()));
             QCOMPARE(FirstLineColour(form), QColor(Qt::red));
             QVERIFY(!form.InfoText().contains("Executing..."));
+            QVERIFY2(form.InfoText().contains("\n0 Affected\n") == c.totals, qPrintable(form.InfoText()));
             // The session is usable afterwards.
             RunInSqlWindow(form, "select 42");
             QVERIFY(form.GridShown());
@@ -206,8 +213,40 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         WaitUntil([&] { return posted.count() == 1; }, "the edit to be posted");
         QCOMPARE(posted.at(0).at(0).toString(), QString());
-        QCOMPARE(ReadOne(*m_pg, "select customer from " + m_schema + ".orders where id = 2"), std::string("Robert"));
+        QCOMPARE(ReadOne(m_db->Connection(), "select customer from " + m_db->Table("orders") + " where id = 2"), std::string("Robert"));
         QCOMPARE(form.Model().CellText(1, 1), QString("Robert"));
+
+        // F8 runs again although the click on the text cell brought its viewer to the front.
+        QCOMPARE(QApplication::activeWindow()->objectName(), QString("TextViewer"));
+        RunInSqlWindow(form, "select customer from " + Table("orders") + " where id = 2");
+        QVERIFY2(form.GridShown(), qPrintable(form.InfoText()));
+        QCOMPARE(form.Model().CellText(0, 0), QString("Robert"));
+    }
+
+    void aResultThatCannotBeEditedSafelyIsReadOnlyWithANote()
+    {
+        CORVANTIS_UI_REQUIRE_SERVERS();
+        TSqlForm& form = OpenSqlWindow(m_run->Form());
+        struct Case { QString sql; const char* note; };
+        const Case cases[] = {
+            {"select n, name from " + Table("loose"),
+             "Read-only: the table has no primary key, so an edit could change other rows as well."},
+            {"select o.id, l.name from " + Table("orders") + " o, " + Table("loose") + " l",
+             "Read-only: the columns do not all come from one table."},
+        };
+        for (const Case& c : cases) {
+            RunInSqlWindow(form, c.sql);
+            QVERIFY2(form.GridShown(), qPrintable(form.InfoText()));
+            QVERIFY(!form.Model().IsEditable());
+            auto* note = Control<QLabel>(form, "lblGridNote");
+            QVERIFY(note->isVisible());
+            QCOMPARE(note->text(), QString(c.note));
+            TPanDBGrid& grid = form.Grid();
+            const QRect cell = grid.visualRect(form.Model().index(0, 0));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            QVERIFY(!grid.viewport()->findChild<QLineEdit*>());
+        }
     }
 
     void stopEndsARunawayStatementOnBothServers()
