@@ -413,6 +413,11 @@ int main(int argc, char** argv)
         CreateDestination(*my);
         SetupTables(*pg, *my, rows);
         expectedTables = TableFingerprints(*pg, true);
+        // Once more, now that no snapshot of the loads is left: a vacuum while one was (an analyze
+        // of the new table, say) leaves the pages not all-visible, and the first copies would pay.
+        pg->ExecSQL("vacuum (analyze) bench_writers.src");
+        for (int index = 0; index < kTables; ++index)
+            pg->ExecSQL("vacuum (analyze) " + std::string(kSchema) + "." + TableName(index));
     }
     std::cout << "rows: " << rows << ", repeats: " << repeats << ", rows per fetch: "
               << (OptionalEnv("BENCH_READ_BUFFER").empty() ? std::string("program default") : OptionalEnv("BENCH_READ_BUFFER"))
