@@ -345,9 +345,25 @@ double ServerCpuSeconds(const std::string& pidFile)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// CPU seconds the whole machine has been busy (all cores, every process) since boot.
+double MachineBusySeconds()
+{
+    std::FILE* file = std::fopen("/proc/stat", "r");
+    if (!file)
+        return 0;
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
+    const int read = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle,
+                                 &iowait, &irq, &softirq);
+    std::fclose(file);
+    if (read != 7)
+        return 0;
+    return static_cast<double>(user + nice + system + irq + softirq) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 struct TServerCpu {
     double pg = 0;
     double my = 0;
+    double machine = 0;
 };
 
 // A backend's time reaches the postmaster when it has been reaped, shortly after its client left.
@@ -355,7 +371,8 @@ TServerCpu ServerCpu()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string folder = OptionalEnv("CORVANTIS_SERVERS_DIR");
-    return {ServerCpuSeconds(folder + "/pg/postmaster.pid"), ServerCpuSeconds(folder + "/my.pid")};
+    return {ServerCpuSeconds(folder + "/pg/postmaster.pid"), ServerCpuSeconds(folder + "/my.pid"),
+            MachineBusySeconds()};
 }
 
 // Runs the mode in a child process and measures its wall time and peak resident memory.
@@ -452,11 +469,15 @@ int main(int argc, char** argv)
             else
                 same = Scalar(*my, "select count(*) from dst") == std::to_string(rows) &&
                        Fingerprints(*my, false) == expected;
-            std::printf("%-13s %7.2f s %8.0f rows/s  cpu: client %5.2f s, pg %5.2f s, my %5.2f s  peak %6.1f MB  exit %d  "
-                        "%s\n",
+            // What the rest of the machine used meanwhile: near 0 on a quiet machine, and a copy that
+            // had to share the cores says so.
+            const double others = (after.machine - before.machine) - run.cpuSeconds - (after.pg - before.pg) -
+                                  (after.my - before.my);
+            std::printf("%-13s %7.2f s %8.0f rows/s  cpu: client %5.2f s, pg %5.2f s, my %5.2f s, others %5.2f s  "
+                        "peak %6.1f MB  exit %d  %s\n",
                         mode.c_str(), run.seconds, static_cast<double>(rows) / run.seconds, run.cpuSeconds,
-                        after.pg - before.pg, after.my - before.my, static_cast<double>(run.maxRssKb) / 1024.0,
-                        run.status, same ? "verified" : "MISMATCH");
+                        after.pg - before.pg, after.my - before.my, std::max(0.0, others),
+                        static_cast<double>(run.maxRssKb) / 1024.0, run.status, same ? "verified" : "MISMATCH");
             std::fflush(stdout);
             runs[mode].push_back(run);
         }
