@@ -206,21 +206,26 @@ std::string TTableStreams::Plan(int count)
 }
 
 // The key values that start the second to last range, read in the snapshot: the rows split about
-// evenly. A big table's bounds are quantiles of a sample of its pages (some ten thousand keys),
-// which costs a fraction of walking the key to the exact positions; a small table's (or one the
-// server has no estimate for yet) are read at the exact positions.
+// evenly. A big table's bounds are quantiles of a sample of its pages, which costs a fraction of
+// walking the key to the exact positions: at least some ten thousand keys from at least four
+// thousand pages (a page holds neighbouring keys, so it is the pages that make the quantiles
+// close: within about 2 % of the rows). A small table's bounds (or those of one the server has no
+// estimate for yet) are read at the exact positions.
 void TTableStreams::Boundaries(const std::vector<std::string>& sourceKey, int count)
 {
     constexpr long long kSampleFrom = 50000;   // estimated rows from which the bounds are sampled
     constexpr double kSampleRows = 10000;
+    constexpr double kSamplePages = 4000;
     auto& reader = dynamic_cast<TUniDBReader&>(*m_item.Reader);
     TUniConnection& source = *m_source;
     const std::string table = TPostgresDBHelper().FullTableName(reader.SchemaName, reader.TableName);
     std::string keys;
     std::string texts;
     for (const std::string& column : m_keyColumns) {
-        keys += (keys.empty() ? "" : ", ") + column;
-        texts += (texts.empty() ? "" : ", ") + column + "::text";
+        // Qualified, so that the order is the key's own and not that of the text columns of the
+        // same names (a bare name in ORDER BY means the output column).
+        keys += (keys.empty() ? "" : ", ") + std::string("k.") + column;
+        texts += (texts.empty() ? "" : ", ") + std::string("k.") + column + "::text";
     }
     const auto keyValues = [&](TUniQuery& query) {
         std::vector<std::string> values;
@@ -229,27 +234,44 @@ void TTableStreams::Boundaries(const std::vector<std::string>& sourceKey, int co
         return values;
     };
     TUniQuery query(&source);
-    query.SetSQL("select reltuples::bigint from pg_class where oid = to_regclass(" + source.QuoteString(table) + ")");
+    query.SetSQL("select reltuples::bigint, relpages::bigint from pg_class where oid = to_regclass(" +
+                 source.QuoteString(table) + ")");
     query.Open();
-    const long long estimate = query.Eof() || query.Field(0).IsNull() ? -1 : query.Field(0).AsLargeInt();
+    const bool known = !query.Eof() && !query.Field(0).IsNull();
+    const long long estimate = known ? query.Field(0).AsLargeInt() : -1;
+    const long long pages = known ? std::max<long long>(1, query.Field(1).AsLargeInt()) : 1;
     query.Close();
     if (estimate >= kSampleFrom) {
         // The percentage in ten-thousandths, written without the locale's decimal separator.
-        const auto tenThousandths = std::clamp<long long>(
-            static_cast<long long>(1000000.0 * kSampleRows / static_cast<double>(estimate)) + 1, 1, 1000000);
+        const double share =
+            std::max(kSampleRows / static_cast<double>(estimate), kSamplePages / static_cast<double>(pages));
+        const auto tenThousandths = std::clamp<long long>(static_cast<long long>(1000000.0 * share) + 1, 1, 1000000);
         std::string fraction = std::to_string(tenThousandths % 10000);
         fraction.insert(0, 4 - fraction.size(), '0');
-        query.SetSQL("select " + texts + " from " + table + " tablesample system (" +
-                     std::to_string(tenThousandths / 10000) + "." + fraction + ") order by " + keys);
+        // The server sorts the sample and answers only the keys that start each range after the
+        // first: the first of each equal share of the sample's rows.
+        std::string columns;
+        std::string aliases;
+        for (std::size_t column = 0; column < m_keyColumns.size(); ++column) {
+            const std::string alias = "c" + std::to_string(column);
+            columns += std::string(columns.empty() ? "" : ", ") + "k." + m_keyColumns[column] + "::text as " + alias;
+            aliases += (aliases.empty() ? "" : ", ") + alias;
+        }
+        const std::string streams = std::to_string(count);
+        query.SetSQL("select " + aliases + ", total from (select " + columns + ", row_number() over (order by " + keys +
+                     ") as rn, count(*) over () as total from " + table + " k tablesample system (" +
+                     std::to_string(tenThousandths / 10000) + "." + fraction + ")) s where rn > 1 and (rn - 1) * " +
+                     streams + " / total <> (rn - 2) * " + streams + " / total order by rn");
         query.Open();
-        std::vector<std::vector<std::string>> sample;
-        for (; !query.Eof(); query.Next())
-            sample.push_back(keyValues(query));
+        std::vector<std::vector<std::string>> bounds;
+        long long sampled = 0;
+        for (; !query.Eof(); query.Next()) {
+            bounds.push_back(keyValues(query));
+            sampled = query.Field(static_cast<int>(sourceKey.size())).AsLargeInt();
+        }
         query.Close();
-        if (sample.size() >= static_cast<std::size_t>(count) * 10) {
-            const auto size = static_cast<long long>(sample.size());
-            for (long long j = 1; j < count; ++j) {
-                auto& bound = sample[static_cast<std::size_t>(size * j / count)];
+        if (sampled >= static_cast<long long>(count) * 10) {
+            for (auto& bound : bounds) {
                 if (m_bounds.empty() || m_bounds.back() != bound)
                     m_bounds.push_back(std::move(bound));
             }
@@ -262,7 +284,7 @@ void TTableStreams::Boundaries(const std::vector<std::string>& sourceKey, int co
     query.Close();
     const long long streams = std::min<long long>(count, rows);
     for (long long j = 1; j < streams; ++j) {
-        query.SetSQL("select " + texts + " from " + table + " order by " + keys + " offset " +
+        query.SetSQL("select " + texts + " from " + table + " k order by " + keys + " offset " +
                      std::to_string(rows * j / streams) + " limit 1");
         query.Open();
         m_bounds.push_back(keyValues(query));

@@ -55,6 +55,17 @@ std::vector<std::string> LogLines(const std::string& log)
     return lines;
 }
 
+// The rows counted by the lines of each item or stream, in the order they were told.
+std::vector<long long> RecordCounts(const std::string& log)
+{
+    std::vector<long long> counts;
+    for (const std::string& line : LogLines(log)) {
+        if (line.find(" records    Elapsed: ") != std::string::npos)
+            counts.push_back(std::stoll(line));
+    }
+    return counts;
+}
+
 class ParallelRunDb : public ::testing::Test {
 protected:
     void SetUp() override
@@ -272,19 +283,42 @@ TEST_F(ParallelRunDb, StreamsOverACompositeKeyReportEveryFailedRowAndAddUp)
     EXPECT_EQ(Scalar(My(), "select count(*) from " + m_name + ".s where code <> 'ok'"), 0);
 }
 
-// A big table's ranges start at keys of a sample of its pages: three streams over a composite key
-// still copy every row exactly once.
-TEST_F(ParallelRunDb, StreamsOverABigTableSplitItAtSampledKeys)
+// The streams split a table into ranges of about equal rows, by the order of its key's own type:
+// a big table at keys of a sample of its pages, a small one at exact positions. Every row is
+// copied exactly once.
+TEST_F(ParallelRunDb, StreamsSplitATableIntoEqualRangesOfItsKey)
 {
-    Pg().ExecSQL("create table " + m_name + ".big (a int, b int, code text, primary key (a, b))");
-    Pg().ExecSQL("insert into " + m_name + ".big select g / 7, g % 7, 'ok' from generate_series(0, 69999) g");
-    Pg().ExecSQL("analyze " + m_name + ".big");
-    My().ExecSQL("create table " + m_name + ".big (a int, b int, code varchar(5), primary key (a, b))");
-    const std::string log = Execute("big.uld", OneTable("big"), 1, 3);
-    EXPECT_THAT(log, HasSubstr("] The table is copied in 3 streams by key ranges of (a, b).\r\n"));
-    EXPECT_EQ(m_executor->Converter().Status().Converted, 70000);
-    EXPECT_EQ(MyCount("big"), 70000);
-    EXPECT_EQ(Scalar(My(), "select sum(a * 7 + b) from " + m_name + ".big"), 70000LL * 69999 / 2);
+    struct TCase {
+        std::string table;
+        int rows, streams;
+        long long least, most;   // rows of each stream
+    };
+    // Ids 1..n: ordered as text ("1", "10", "100", ...) the ranges would be far from equal.
+    const TCase cases[] = {{"big", 70000, 3, 23000, 23700}, {"small", 1000, 2, 500, 500}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string table = m_name + "." + c.table;
+        Pg().ExecSQL("create table " + table + " (id int, part int, code text, primary key (part, id))");
+        Pg().ExecSQL("insert into " + table + " select g, 1, 'ok' from generate_series(1, " + std::to_string(c.rows) +
+                     ") g");
+        Pg().ExecSQL("analyze " + table);
+        My().ExecSQL("create table " + table + " (id int, part int, code varchar(5), primary key (part, id))");
+        const std::string log = Execute(c.table + ".uld", OneTable(c.table), 1, c.streams);
+        EXPECT_THAT(log, HasSubstr("] The table is copied in " + std::to_string(c.streams) +
+                                   " streams by key ranges of (part, id).\r\n"));
+        // The other streams' counts, then the item's total; the first stream's is the rest.
+        std::vector<long long> counts = RecordCounts(log);
+        ASSERT_EQ(counts.size(), static_cast<std::size_t>(c.streams)) << log;
+        EXPECT_EQ(counts.back(), c.rows);
+        for (std::size_t other = 0; other + 1 < counts.size(); ++other)
+            counts.back() -= counts[other];
+        for (const long long rows : counts) {
+            EXPECT_GE(rows, c.least) << log;
+            EXPECT_LE(rows, c.most) << log;
+        }
+        EXPECT_EQ(MyCount(c.table), c.rows);
+        EXPECT_EQ(Scalar(My(), "select sum(id) from " + table), static_cast<long long>(c.rows) * (c.rows + 1) / 2);
+    }
 }
 
 // The error limit counts the errors of every stream and stops them all.
