@@ -286,6 +286,38 @@ private slots:
         QCOMPARE(CellText(items, genre, 5), QString("25"));
     }
 
+    void theFieldsButtonAnswersTheKeyboard()
+    {
+        TConvertWizard& wizard = ToItemMapPage({"album", "genre"});
+        auto* items = Control<QTableWidget>(Page(wizard), "grdTables");
+        const int album = RowOf(items, "album");
+        const int genre = RowOf(items, "genre");
+        QCOMPARE(CellText(items, album, 2), QString("To Be Created"));
+        // End goes along the row to its last cell, the fields button.
+        items->setCurrentCell(genre, 0);
+        QTest::keyClick(items, Qt::Key_End);
+        QCOMPARE(items->currentColumn(), 3);
+        QWidget* dialog = nullptr;
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(items, key);
+            WaitUntil([&] { return (dialog = QApplication::activeModalWidget()) && dialog->objectName() == "MapFieldsDlg"; },
+                      "the Map Fields dialog");
+            Click(Control<QPushButton>(*dialog, "btnCancel"));
+            WaitUntil([&] { return !dialog->isVisible(); }, "the dialog to close");
+        }
+        QTest::keyClick(items, album < genre ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(items->currentRow(), album);
+        QTest::keyClick(items, Qt::Key_Space);
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
+                 QString("You need choice a destination item before config fields."));
+        // Elsewhere the keys keep their own work: Space ticks the include box.
+        QTest::keyClick(items, Qt::Key_Home);
+        QCOMPARE(items->currentColumn(), 0);
+        QTest::keyClick(items, Qt::Key_Space);
+        QVERIFY(!CellChecked(items, album, 0));
+        QVERIFY(!WaitForMessageBox("MessageDlg", 300) && !dialog->isVisible());
+    }
+
     void aSavedMapOpensAsItWasSaved()
     {
         // The k-th selected column goes into the k-th field, also when the selection is not in
