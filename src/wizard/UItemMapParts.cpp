@@ -107,12 +107,11 @@ TViewSourceDataHook& ViewSourceDataHook()
 
 void SetViewSourceDataHook(TViewSourceDataHook hook) { ViewSourceDataHook() = std::move(hook); }
 
-void TItemMapUIPackage::Bind(QWidget& form)
+TItemMapUIPackage::TItemMapUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    grdTables = Mandatory<QTableWidget>(form, "grdTables");
-    btnSelectAll = Mandatory<QAbstractButton>(form, "btnSelectAll");
-    btnSelectNone = Mandatory<QAbstractButton>(form, "btnSelectNone");
+    Mandatory(grdTables, "grdTables");
+    Mandatory(btnSelectAll, "btnSelectAll");
+    Mandatory(btnSelectNone, "btnSelectNone");
 }
 
 // "Map Fields".
