@@ -24,58 +24,45 @@ const TClassCreatorRegistration kNItemDestSetPackage(
 
 }  // namespace
 
-void TDestSchemaUIPackage::Bind(QWidget& form)
+TDestSchemaUIPackage::TDestSchemaUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    lblDestSchema = Mandatory<QLabel>(form, "lblDestSchema");
-    cbbDestSchema = Mandatory<QComboBox>(form, "cbbDestSchema");
-    grdTableList = Optional<QTableWidget>(form, "grdTableList");
+    Mandatory(lblDestSchema, "lblDestSchema");
+    Mandatory(cbbDestSchema, "cbbDestSchema");
+    Optional(grdTableList, "grdTableList");
 }
 
-void TDestTableUIPackage::Bind(QWidget& form)
+TDestTableUIPackage::TDestTableUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    cbbDestTable = Mandatory<QComboBox>(form, "cbbDestTable");
-    btnNewTable = Mandatory<QAbstractButton>(form, "btnNewTable");
-    btnRefreshTables = Mandatory<QAbstractButton>(form, "btnRefreshTables");
-    cbbLoadType = Mandatory<QComboBox>(form, "cbbLoadType");
-    lblUpdateKey = Mandatory<QLabel>(form, "lblUpdateKey");
-    cbbUpdateKey = Mandatory<QComboBox>(form, "cbbUpdateKey");
-    btnShowTableData = Optional<QAbstractButton>(form, "btnShowTableData");
-    btnShowTableCount = Optional<QAbstractButton>(form, "btnShowTableCount");
+    Mandatory(cbbDestTable, "cbbDestTable");
+    Mandatory(btnNewTable, "btnNewTable");
+    Mandatory(btnRefreshTables, "btnRefreshTables");
+    Mandatory(cbbLoadType, "cbbLoadType");
+    Mandatory(lblUpdateKey, "lblUpdateKey");
+    Mandatory(cbbUpdateKey, "cbbUpdateKey");
+    Optional(btnShowTableData, "btnShowTableData");
+    Optional(btnShowTableCount, "btnShowTableCount");
 }
 
-void TTableDestUIPackage::Bind(QWidget& form)
+TTableDestUIPackage::TTableDestUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    Schema.Bind(form);
-    Table.Bind(form);
+    Contains(Schema);
+    Contains(Table);
 }
 
-void TDestBatchDBUIPackage::Bind(QWidget& form)
-{
-    TPartUIPackage::Bind(form);
-    rgConvertType = Mandatory<TRadioGroup>(form, "rgConvertType");
-}
+TDestBatchDBUIPackage::TDestBatchDBUIPackage() { Mandatory(rgConvertType, "rgConvertType"); }
 
-void TSchemaContainUIPackage::Bind(QWidget& form)
+TSchemaContainUIPackage::TSchemaContainUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    Schema.Bind(form);
-    Batch.Bind(form);
+    Contains(Schema);
+    Contains(Batch);
 }
 
 TNItemDestSetUIPackage::TNItemDestSetUIPackage(const std::string& type)
     : m_contain(CheckedCast<TUIPackage>(SessionObjectFactory().NewDestSetContainUIPackage(type), type, "TUIPackage"))
 {
+    Contains(*m_contain);
 }
 
 TNItemDestSetUIPackage::~TNItemDestSetUIPackage() = default;
-
-void TNItemDestSetUIPackage::Bind(QWidget& form)
-{
-    TPartUIPackage::Bind(form);
-    m_contain->Bind(form);
-}
 
 }  // namespace corvantis

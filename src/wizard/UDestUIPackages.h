@@ -17,7 +17,7 @@ class TRadioGroup;
 
 class TDestSchemaUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TDestSchemaUIPackage();
     QLabel* lblDestSchema = nullptr;
     QComboBox* cbbDestSchema = nullptr;
     QTableWidget* grdTableList = nullptr;   // optional
@@ -25,7 +25,7 @@ public:
 
 class TDestTableUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TDestTableUIPackage();
     QComboBox* cbbDestTable = nullptr;
     QAbstractButton* btnNewTable = nullptr;
     QAbstractButton* btnRefreshTables = nullptr;
@@ -38,20 +38,20 @@ public:
 
 class TTableDestUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TTableDestUIPackage();
     TDestSchemaUIPackage Schema;
     TDestTableUIPackage Table;
 };
 
 class TDestBatchDBUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TDestBatchDBUIPackage();
     TRadioGroup* rgConvertType = nullptr;
 };
 
 class TSchemaContainUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TSchemaContainUIPackage();
     TDestSchemaUIPackage Schema;
     TDestBatchDBUIPackage Batch;
 };
@@ -61,7 +61,6 @@ class TNItemDestSetUIPackage : public TPartUIPackage {
 public:
     explicit TNItemDestSetUIPackage(const std::string& type);
     ~TNItemDestSetUIPackage() override;
-    void Bind(QWidget& form) override;
     TUIPackage& Contain() const { return *m_contain; }
 
 private:

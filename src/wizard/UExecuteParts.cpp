@@ -28,26 +28,24 @@ CORVANTIS_REGISTER_CLASS(UNItemConvertExecuteUIPackage, TNItemConvertExecuteUIPa
 CORVANTIS_REGISTER_CLASS(UConvertSessionExecuteController, TConvertSessionExecuteController);
 CORVANTIS_REGISTER_CLASS(UNItemConvertSessionExecuteController, TNItemConvertSessionExecuteController);
 
-void TConvertExecuteUIPackage::Bind(QWidget& form)
+TConvertExecuteUIPackage::TConvertExecuteUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    btnStop = Mandatory<QAbstractButton>(form, "btnStop");
-    btnView = Mandatory<QAbstractButton>(form, "btnView");
-    lblNotify = Mandatory<QLabel>(form, "lblNotify");
-    pbConvert = Mandatory<QProgressBar>(form, "pbConvert");
-    lblPercent = Mandatory<QLabel>(form, "lblPercent");
-    lblMessage = Mandatory<QLabel>(form, "lblMessage");
-    memOutput = Mandatory<QPlainTextEdit>(form, "memOutput");
+    Mandatory(btnStop, "btnStop");
+    Mandatory(btnView, "btnView");
+    Mandatory(lblNotify, "lblNotify");
+    Mandatory(pbConvert, "pbConvert");
+    Mandatory(lblPercent, "lblPercent");
+    Mandatory(lblMessage, "lblMessage");
+    Mandatory(memOutput, "memOutput");
 }
 
-void TNItemConvertExecuteUIPackage::Bind(QWidget& form)
+TNItemConvertExecuteUIPackage::TNItemConvertExecuteUIPackage()
 {
-    TConvertExecuteUIPackage::Bind(form);
-    pbBatch = Optional<QProgressBar>(form, "pbBatch");
-    lblBatchPercent = Optional<QLabel>(form, "lblBatchPercent");
-    lblBatchMessage = Optional<QLabel>(form, "lblBatchMessage");
-    lblBatchNotify = Optional<QLabel>(form, "lblBatchNotify");
-    grdTables = Optional<QTableWidget>(form, "grdTables");
+    Optional(pbBatch, "pbBatch");
+    Optional(lblBatchPercent, "lblBatchPercent");
+    Optional(lblBatchMessage, "lblBatchMessage");
+    Optional(lblBatchNotify, "lblBatchNotify");
+    Optional(grdTables, "grdTables");
 }
 
 TConvertSessionExecuteController::TConvertSessionExecuteController()

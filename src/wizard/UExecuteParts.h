@@ -25,7 +25,7 @@ class TRunEventQueue;
 
 class TConvertExecuteUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TConvertExecuteUIPackage();
     QAbstractButton* btnStop = nullptr;
     QAbstractButton* btnView = nullptr;
     QLabel* lblNotify = nullptr;
@@ -38,7 +38,7 @@ public:
 // As the one-item package, plus the batch progress of the convert-all page.
 class TNItemConvertExecuteUIPackage : public TConvertExecuteUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TNItemConvertExecuteUIPackage();
     QProgressBar* pbBatch = nullptr;
     QLabel* lblBatchPercent = nullptr;
     QLabel* lblBatchMessage = nullptr;

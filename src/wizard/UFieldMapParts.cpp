@@ -39,13 +39,12 @@ bool NeedsUpdateKey(const std::string& loadType) { return loadType == "Update" |
 
 }  // namespace
 
-void TFieldMapUIPackage::Bind(QWidget& form)
+TFieldMapUIPackage::TFieldMapUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    cbMapColumns = Optional<QCheckBox>(form, "cbMapColumns");
-    grdFields = Mandatory<QTableWidget>(form, "grdFields");
-    btnSelectAll = Mandatory<QAbstractButton>(form, "btnSelectAll");
-    btnSelectNone = Mandatory<QAbstractButton>(form, "btnSelectNone");
+    Optional(cbMapColumns, "cbMapColumns");
+    Mandatory(grdFields, "grdFields");
+    Mandatory(btnSelectAll, "btnSelectAll");
+    Mandatory(btnSelectNone, "btnSelectNone");
 }
 
 // View.

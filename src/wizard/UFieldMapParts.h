@@ -19,7 +19,7 @@ class TGridChoiceDelegate;
 
 class TFieldMapUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TFieldMapUIPackage();
     QCheckBox* cbMapColumns = nullptr;   // optional
     QTableWidget* grdFields = nullptr;
     QAbstractButton* btnSelectAll = nullptr;

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -67,6 +68,35 @@ const std::string* FindIgnoringCase(const std::vector<std::string>& names, const
     return nullptr;
 }
 
+// Space, Enter and Return on a cell of the column press the button drawn in it, as they would a
+// real button; other keys and other columns go on to the grid.
+class TCellButtonKeys : public QObject {
+public:
+    TCellButtonKeys(QTableWidget& grid, int column, std::function<void(int row)> press)
+        : QObject(&grid), m_grid(grid), m_column(column), m_press(std::move(press))
+    {
+        grid.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_grid || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool pressKey = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QModelIndex current = m_grid.currentIndex();
+        if (!pressKey || key->modifiers() & ~Qt::KeypadModifier || !current.isValid() || current.column() != m_column)
+            return false;
+        m_press(current.row());
+        return true;
+    }
+
+private:
+    QTableWidget& m_grid;
+    int m_column;
+    std::function<void(int row)> m_press;
+};
+
 TViewSourceDataHook& ViewSourceDataHook()
 {
     static TViewSourceDataHook hook;
@@ -77,12 +107,11 @@ TViewSourceDataHook& ViewSourceDataHook()
 
 void SetViewSourceDataHook(TViewSourceDataHook hook) { ViewSourceDataHook() = std::move(hook); }
 
-void TItemMapUIPackage::Bind(QWidget& form)
+TItemMapUIPackage::TItemMapUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    grdTables = Mandatory<QTableWidget>(form, "grdTables");
-    btnSelectAll = Mandatory<QAbstractButton>(form, "btnSelectAll");
-    btnSelectNone = Mandatory<QAbstractButton>(form, "btnSelectNone");
+    Mandatory(grdTables, "grdTables");
+    Mandatory(btnSelectAll, "btnSelectAll");
+    Mandatory(btnSelectNone, "btnSelectNone");
 }
 
 // "Map Fields".
@@ -234,10 +263,12 @@ std::unique_ptr<TDataConvertView> TNToNItemMapController::CreateView()
         if (!m_quiet)
             RunGuarded(Page(), [&] { CellChanged(row, column); });
     });
-    QObject::connect(grid, &QTableWidget::cellClicked, grid, [this](int row, int column) {
+    auto pressFields = [this](int row) { RunGuarded(Page(), [&] { m_fields->Clicked(row); }); };
+    QObject::connect(grid, &QTableWidget::cellClicked, grid, [this, pressFields](int row, int column) {
         if (column == Columns().fields)
-            RunGuarded(Page(), [&] { m_fields->Clicked(row); });
+            pressFields(row);
     });
+    new TCellButtonKeys(*grid, Columns().fields, pressFields);
     return view;
 }
 

@@ -33,7 +33,7 @@ void SetViewSourceDataHook(TViewSourceDataHook hook);
 
 class TItemMapUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TItemMapUIPackage();
     QTableWidget* grdTables = nullptr;
     QAbstractButton* btnSelectAll = nullptr;
     QAbstractButton* btnSelectNone = nullptr;

@@ -35,11 +35,7 @@ QTableWidgetItem* NewCell(const QString& text)
 
 }  // namespace
 
-void TGridPreviewUIPackage::Bind(QWidget& form)
-{
-    TPartUIPackage::Bind(form);
-    grdPreview = Mandatory<QTableWidget>(form, "grdPreview");
-}
+TGridPreviewUIPackage::TGridPreviewUIPackage() { Mandatory(grdPreview, "grdPreview"); }
 
 QTableWidget& TGridPreviewController::Grid() const
 {

@@ -12,7 +12,7 @@ namespace corvantis {
 
 class TGridPreviewUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TGridPreviewUIPackage();
     QTableWidget* grdPreview = nullptr;
 };
 

@@ -37,85 +37,71 @@ std::unique_ptr<TUIPackage> AsPackage(std::unique_ptr<TObject> object, std::stri
 
 }  // namespace
 
-void TSourceSchemaUIPackage::Bind(QWidget& form)
+TSourceSchemaUIPackage::TSourceSchemaUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    lblSourceSchema = Mandatory<QLabel>(form, "lblSourceSchema");
-    cbbSourceSchema = Mandatory<QComboBox>(form, "cbbSourceSchema");
-    chkShowViews = Mandatory<QCheckBox>(form, "chkShowViews");
+    Mandatory(lblSourceSchema, "lblSourceSchema");
+    Mandatory(cbbSourceSchema, "cbbSourceSchema");
+    Mandatory(chkShowViews, "chkShowViews");
 }
 
-void TSourceTableUIPackage::Bind(QWidget& form)
+TSourceTableUIPackage::TSourceTableUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    lblSourceTable = Mandatory<QLabel>(form, "lblSourceTable");
-    cbbSourceTable = Mandatory<QComboBox>(form, "cbbSourceTable");
-    btnShowSourceTableData = Optional<QAbstractButton>(form, "btnShowSourceTableData");
+    Mandatory(lblSourceTable, "lblSourceTable");
+    Mandatory(cbbSourceTable, "cbbSourceTable");
+    Optional(btnShowSourceTableData, "btnShowSourceTableData");
 }
 
-void TTableSourceUIPackage::Bind(QWidget& form)
+TTableSourceUIPackage::TTableSourceUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    Schema.Bind(form);
-    Table.Bind(form);
+    Contains(Schema);
+    Contains(Table);
 }
 
-void TSourceQueryUIPackage::Bind(QWidget& form)
+TSourceQueryUIPackage::TSourceQueryUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    edtSql = Mandatory<QsciScintilla>(form, "edtSql");
-    btnGetFields = Optional<QAbstractButton>(form, "btnGetFields");
-    btnRun = Optional<QAbstractButton>(form, "btnRun");
+    Mandatory(edtSql, "edtSql");
+    Optional(btnGetFields, "btnGetFields");
+    Optional(btnRun, "btnRun");
 }
 
-void TQuerySourceUIPackage::Bind(QWidget& form)
-{
-    TPartUIPackage::Bind(form);
-    Query.Bind(form);
-}
+TQuerySourceUIPackage::TQuerySourceUIPackage() { Contains(Query); }
 
 TShowDataSourceUIPackage::TShowDataSourceUIPackage(const std::string& originType)
     : m_origin(AsPackage(SessionObjectFactory().NewSourceUIPackage(originType), originType))
 {
+    Contains(*m_origin);
+    Optional(grdData, "grdData");
 }
 
 TShowDataSourceUIPackage::~TShowDataSourceUIPackage() = default;
 
-void TShowDataSourceUIPackage::Bind(QWidget& form)
+TSourceItemsUIPackage::TSourceItemsUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    m_origin->Bind(form);
-    grdData = Optional<QTableWidget>(form, "grdData");
+    Mandatory(btnSelectAll, "btnSelectAll");
+    Mandatory(btnSelectNone, "btnSelectNone");
 }
 
 void TSourceItemsUIPackage::Bind(QWidget& form)
 {
-    TPartUIPackage::Bind(form);
-    grdTableList = Optional<QTableWidget>(form, "grdTableList");
+    // The list of a kind's items goes by either name.
+    grdTableList = form.findChild<QTableWidget*>("grdTableList");
     if (!grdTableList)
-        grdTableList = Mandatory<QTableWidget>(form, "grdCollectionList");
-    btnSelectAll = Mandatory<QAbstractButton>(form, "btnSelectAll");
-    btnSelectNone = Mandatory<QAbstractButton>(form, "btnSelectNone");
+        grdTableList = FindControl<QTableWidget>(form, "grdCollectionList");
+    TPartUIPackage::Bind(form);
 }
 
-void TSchemaChoiceUIPackage::Bind(QWidget& form)
+TSchemaChoiceUIPackage::TSchemaChoiceUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    Schema.Bind(form);
-    Items.Bind(form);
+    Contains(Schema);
+    Contains(Items);
 }
 
 TNItemSourceSetUIPackage::TNItemSourceSetUIPackage(const std::string& type, const std::string& setType)
     : m_choice(AsPackage(SessionObjectFactory().NewSourceSetChoiceUIPackage(type), type)), m_setType(setType)
 {
+    Contains(*m_choice);
 }
 
 TNItemSourceSetUIPackage::~TNItemSourceSetUIPackage() = default;
-
-void TNItemSourceSetUIPackage::Bind(QWidget& form)
-{
-    TPartUIPackage::Bind(form);
-    m_choice->Bind(form);
-}
 
 }  // namespace corvantis

@@ -17,7 +17,7 @@ namespace corvantis {
 
 class TSourceSchemaUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TSourceSchemaUIPackage();
     QLabel* lblSourceSchema = nullptr;
     QComboBox* cbbSourceSchema = nullptr;
     QCheckBox* chkShowViews = nullptr;
@@ -25,7 +25,7 @@ public:
 
 class TSourceTableUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TSourceTableUIPackage();
     QLabel* lblSourceTable = nullptr;
     QComboBox* cbbSourceTable = nullptr;
     QAbstractButton* btnShowSourceTableData = nullptr;   // optional
@@ -33,14 +33,14 @@ public:
 
 class TTableSourceUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TTableSourceUIPackage();
     TSourceSchemaUIPackage Schema;
     TSourceTableUIPackage Table;
 };
 
 class TSourceQueryUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TSourceQueryUIPackage();
     QsciScintilla* edtSql = nullptr;
     QAbstractButton* btnGetFields = nullptr;   // optional
     QAbstractButton* btnRun = nullptr;         // optional
@@ -48,7 +48,7 @@ public:
 
 class TQuerySourceUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TQuerySourceUIPackage();
     TSourceQueryUIPackage Query;
 };
 
@@ -57,7 +57,6 @@ class TShowDataSourceUIPackage : public TPartUIPackage {
 public:
     explicit TShowDataSourceUIPackage(const std::string& originType);
     ~TShowDataSourceUIPackage() override;
-    void Bind(QWidget& form) override;
     TUIPackage& Origin() const { return *m_origin; }
     QTableWidget* grdData = nullptr;   // optional
 
@@ -67,6 +66,7 @@ private:
 
 class TSourceItemsUIPackage : public TPartUIPackage {
 public:
+    TSourceItemsUIPackage();
     void Bind(QWidget& form) override;
     QTableWidget* grdTableList = nullptr;   // "grdTableList", else "grdCollectionList"
     QAbstractButton* btnSelectAll = nullptr;
@@ -75,7 +75,7 @@ public:
 
 class TSchemaChoiceUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TSchemaChoiceUIPackage();
     TSourceSchemaUIPackage Schema;
     TSourceItemsUIPackage Items;
 };
@@ -85,7 +85,6 @@ class TNItemSourceSetUIPackage : public TPartUIPackage {
 public:
     TNItemSourceSetUIPackage(const std::string& type, const std::string& setType);
     ~TNItemSourceSetUIPackage() override;
-    void Bind(QWidget& form) override;
     TUIPackage& Choice() const { return *m_choice; }
     const std::string& SetType() const { return m_setType; }
 

@@ -67,22 +67,20 @@ private:
 
 }  // namespace
 
-void TConvertRowsSelectUIPackage::Bind(QWidget& form)
+TConvertRowsSelectUIPackage::TConvertRowsSelectUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    cbbConvertRows = Mandatory<QComboBox>(form, "cbbConvertRows");
-    edtConvertRows = Mandatory<QSpinBox>(form, "edtConvertRows");
-    edtSkipRows = Mandatory<QSpinBox>(form, "edtSkipRows");
-    lblSkipRows = Mandatory<QLabel>(form, "lblSkipRows");
+    Mandatory(cbbConvertRows, "cbbConvertRows");
+    Mandatory(edtConvertRows, "edtConvertRows");
+    Mandatory(edtSkipRows, "edtSkipRows");
+    Mandatory(lblSkipRows, "lblSkipRows");
 }
 
-void TConvertMiscUIPackage::Bind(QWidget& form)
+TConvertMiscUIPackage::TConvertMiscUIPackage()
 {
-    TPartUIPackage::Bind(form);
-    edtErrorsToAllow = Mandatory<QSpinBox>(form, "edtErrorsToAllow");
-    edtLogFile = Mandatory<QLineEdit>(form, "edtLogFile");
-    btnLogFileBrowse = Optional<QAbstractButton>(form, "btnLogFileBrowse");
-    VerifyAfterLoadCheckBox = Optional<QCheckBox>(form, "VerifyAfterLoadCheckBox");
+    Mandatory(edtErrorsToAllow, "edtErrorsToAllow");
+    Mandatory(edtLogFile, "edtLogFile");
+    Optional(btnLogFileBrowse, "btnLogFileBrowse");
+    Optional(VerifyAfterLoadCheckBox, "VerifyAfterLoadCheckBox");
 }
 
 std::unique_ptr<TDataConvertView> TConvertRowsSelectController::CreateView()

@@ -17,7 +17,7 @@ namespace corvantis {
 
 class TConvertRowsSelectUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TConvertRowsSelectUIPackage();
     QComboBox* cbbConvertRows = nullptr;
     QSpinBox* edtConvertRows = nullptr;
     QSpinBox* edtSkipRows = nullptr;
@@ -26,7 +26,7 @@ public:
 
 class TConvertMiscUIPackage : public TPartUIPackage {
 public:
-    void Bind(QWidget& form) override;
+    TConvertMiscUIPackage();
     QSpinBox* edtErrorsToAllow = nullptr;
     QLineEdit* edtLogFile = nullptr;
     QAbstractButton* btnLogFileBrowse = nullptr;   // optional

@@ -1,15 +1,15 @@
 // UI packages: the named controls one piece of a wizard page needs, found on the form they are bound to.
 //
-// A package derives TPartUIPackage, overrides Bind and looks its controls up by objectName with
-// Mandatory (raises "Can not find '<name>' in '<form>'") or Optional (null when absent):
+// A package derives TPartUIPackage and declares in its constructor, in order, each control it finds
+// by objectName (Mandatory: raises "Can not find '<name>' in '<form>'"; Optional: null when absent)
+// and the packages bound with it on the same form (Contains); Bind then finds them all:
 //
 //   class TFooUIPackage : public TPartUIPackage {
 //   public:
-//       void Bind(QWidget& form) override
+//       TFooUIPackage()
 //       {
-//           TPartUIPackage::Bind(form);
-//           cbbFoo = Mandatory<QComboBox>(form, "cbbFoo");
-//           btnBar = Optional<QPushButton>(form, "btnBar");
+//           Mandatory(cbbFoo, "cbbFoo");
+//           Optional(btnBar, "btnBar");
 //       }
 //       QComboBox* cbbFoo = nullptr;
 //       QPushButton* btnBar = nullptr;
@@ -25,32 +25,43 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvantis {
 
 class TUIPackage : public TObject {
 public:
-    // Looks the package's controls up on the form; the form outlives the package's use.
-    virtual void Bind(QWidget& form) { m_form = &form; }
+    TUIPackage() = default;
+    // The declarations point into the package itself: a copy would fill the original's members.
+    TUIPackage(const TUIPackage&) = delete;
+    TUIPackage& operator=(const TUIPackage&) = delete;
+
+    // Finds the declared controls and binds the contained packages on the form, in the order of
+    // their declaration; the form outlives the package's use.
+    virtual void Bind(QWidget& form);
     // The form the package was bound to last (null before binding).
     QWidget* Form() const { return m_form; }
 
 protected:
     template <class TControl>
-    static TControl* Mandatory(const QWidget& form, const char* name)
+    void Mandatory(TControl*& member, const char* name)
     {
-        return FindControl<TControl>(form, name);
+        m_steps.push_back([&member, name](QWidget& form) { member = FindControl<TControl>(form, name); });
     }
     template <class TControl>
-    static TControl* Optional(const QWidget& form, const char* name)
+    void Optional(TControl*& member, const char* name)
     {
-        return form.findChild<TControl*>(QString::fromLatin1(name));
+        m_steps.push_back([&member, name](QWidget& form) { member = form.findChild<TControl*>(QString::fromLatin1(name)); });
     }
+    // A package of its own, bound to the same form as this one.
+    void Contains(TUIPackage& part);
 
 private:
     QWidget* m_form = nullptr;
+    std::vector<std::function<void(QWidget& form)>> m_steps;
 };
 
 // Base of every page-part package; a bare one is the empty package of a kind without that part.

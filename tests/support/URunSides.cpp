@@ -15,7 +15,8 @@ TRunSides::TRunSides(const TTempDir& dir)
       m_pg(std::make_unique<TDBObjectFactory>("Postgres")),
       m_my(std::make_unique<TDBObjectFactory>("Mysql")),
       m_pgConvert(std::make_unique<TDBConvertObjectFactory>(&m_pg->GetConnection())),
-      m_myConvert(std::make_unique<TDBConvertObjectFactory>(&m_my->GetConnection()))
+      m_myConvert(std::make_unique<TDBConvertObjectFactory>(&m_my->GetConnection())),
+      m_publishedBefore(PublishedProcessObjects())
 {
     PublishProcessObjects({&m_sessionFactory, m_pg.get(), m_my.get(), m_pgConvert.get(), m_myConvert.get()});
     InstallDestTableCreation();
@@ -33,7 +34,7 @@ TRunSides::~TRunSides()
     else
         ::unsetenv("XDG_DOCUMENTS_DIR");
     TTaskSession::SetSettingsStore(nullptr);
-    PublishProcessObjects({});
+    PublishProcessObjects(m_publishedBefore);
 }
 
 void TRunSides::Logon(const TServerSettings& pg, const TServerSettings& my)

@@ -1,12 +1,14 @@
 // What a conversion run inside the test process needs: both database sides logged on, their
 // factories published as the program publishes them, a settings store and a documents folder of
-// the test's own. Everything is undone when the object goes.
+// the test's own. Everything is undone when the object goes: the objects published before it are
+// published again, so that whatever runs next in the process finds them as they were.
 #pragma once
 
 #include "app/UDBToDBSessionObjectFactory.h"
 #include "base/USettingsStore.h"
 #include "engine/UDBConvertObjectFactory.h"
 #include "logon/UDBObjectFactory.h"
+#include "options/UProcessObjects.h"
 #include "support/UTempDir.h"
 #include "support/UTestServers.h"
 
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<TDBObjectFactory> m_my;
     std::unique_ptr<TDBConvertObjectFactory> m_pgConvert;
     std::unique_ptr<TDBConvertObjectFactory> m_myConvert;
+    TProcessObjects m_publishedBefore;
     std::string m_savedDocuments;
     bool m_hadDocuments = false;
 };

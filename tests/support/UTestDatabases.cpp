@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace corvantis::test {
@@ -14,6 +15,10 @@ std::unique_ptr<TUniConnection> Connect(const char* provider, const std::optiona
     return ConnectTestServer(provider, *server);
 }
 
+void AddGoogleTestFailure(const std::string& message) { ADD_FAILURE() << message; }
+
+TDropFailureReporter g_dropFailureReporter = AddGoogleTestFailure;
+
 // Runs a drop statement; a connection lost in between is opened again once.
 void Drop(TUniConnection& connection, const std::string& sql)
 {
@@ -23,6 +28,11 @@ void Drop(TUniConnection& connection, const std::string& sql)
 }
 
 }  // namespace
+
+void SetDropFailureReporter(TDropFailureReporter reporter)
+{
+    g_dropFailureReporter = reporter ? reporter : AddGoogleTestFailure;
+}
 
 TTestDatabases::TTestDatabases(TSides sides) : m_name(RandomSchemaName())
 {
@@ -61,7 +71,9 @@ void TTestDatabases::DropAll() noexcept
         try {
             Drop(*connection, sql);
         } catch (const std::exception& error) {
-            ADD_FAILURE() << "cleanup failed: " << sql << ": " << error.what();
+            const std::string message = "cleanup failed: " + sql + ": " + error.what();
+            std::fprintf(stderr, "TTestDatabases: %s\n", message.c_str());
+            g_dropFailureReporter(message);
         }
     };
     for (const auto& database : m_pgDatabases)

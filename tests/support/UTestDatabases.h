@@ -11,6 +11,12 @@
 
 namespace corvantis::test {
 
+// Reports a drop that failed when a TTestDatabases goes. The message is written to stderr in any
+// case; then the reporter makes it a failure of the kind of test that runs: by default a GoogleTest
+// failure, and the widget tests' program installs its own (Qt Test does not see GoogleTest's).
+using TDropFailureReporter = void (*)(const std::string& message);
+void SetDropFailureReporter(TDropFailureReporter reporter);
+
 class TTestDatabases {
 public:
     enum class TSides { Both, Postgres, Mysql };
@@ -19,7 +25,7 @@ public:
     // server is not configured or refuses, after dropping what it had created already. Call
     // CORVANTIS_REQUIRE_SERVERS() first.
     explicit TTestDatabases(TSides sides = TSides::Both);
-    // Drops everything created, through connections of its own; a failure is a test failure.
+    // Drops everything created, through connections of its own; a failure goes to the reporter.
     // Connections of the test that hold locks in these databases must be closed first: declare the
     // object before them.
     ~TTestDatabases();

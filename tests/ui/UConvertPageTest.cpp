@@ -30,8 +30,6 @@ namespace corvantis::test {
 
 namespace {
 
-QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
-
 // The number the output's closing line starts with ("<n> records,    Elapsed: ...").
 long long EndLineCount(const QString& output)
 {
@@ -62,23 +60,8 @@ QStringList Sessions(TUniConnection& pg, TUniConnection& my)
 
 }  // namespace
 
-class TConvertPageTest : public QObject {
+class TConvertPageTest : public TWizardTestClass {
     Q_OBJECT
-
-    std::unique_ptr<TUiTestHome> m_home;
-    std::unique_ptr<TChinookDatabases> m_db;
-    std::unique_ptr<TLoggedOnMain> m_main;
-
-    TConvertWizard& OpenTableToTable(const QString& sourceTable)
-    {
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        TConvertWizard& wizard = *TriggerWizard(m_main->Main(), "actTableToTable");
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceTable"), sourceTable);
-        ClickPage(wizard, "btnNext");
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
-        return wizard;
-    }
 
     void ToSummary(TConvertWizard& wizard, const QString& table, const QString& loadType)
     {
@@ -89,19 +72,18 @@ class TConvertPageTest : public QObject {
     }
 
 private slots:
+    // Each test function changes the tables: fresh ones for each.
     void init()
     {
         CORVANTIS_UI_REQUIRE_SERVERS();
-        m_home = std::make_unique<TUiTestHome>();
+        StartTest();
         m_db = std::make_unique<TChinookDatabases>();
     }
 
     void cleanup()
     {
-        CloseMessageBoxes();
-        m_main.reset();
+        EndTest();
         m_db.reset();
-        m_home.reset();
     }
 
     void aRunShowsItsProgressWhileTheWindowGoesOn()

@@ -38,7 +38,7 @@ class TDBObjectViewTest : public QObject {
         TMainForm& main = m_run->Form();
         auto* tree = Control<QTreeView>(main, "tvSourceDB");
         WaitForTree(main.SourceObjectView(), *tree, QString::fromStdString(UiServers()->postgres.database));
-        ChooseInComboBox(Control<QComboBox>(main, "cbbSourceSchema"), QString::fromStdString(m_chinook->Name()));
+        ChooseItem(Control<QComboBox>(main, "cbbSourceSchema"), QString::fromStdString(m_chinook->Name()));
         WaitForTree(main.SourceObjectView(), *tree, QString::fromStdString(m_chinook->Name()));
         return main;
     }
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(main.SourceObjectView().CurrentSchema(), m_chinook->Name());
 
         // Back to the database's own schema: the Chinook tables are gone from the list.
-        ChooseInComboBox(Control<QComboBox>(main, "cbbSourceSchema"), "public");
+        ChooseItem(Control<QComboBox>(main, "cbbSourceSchema"), "public");
         WaitForTree(main.SourceObjectView(), *source, "public");
         QVERIFY(!TreeObjects(*source, 0).contains("playlist_track"));
 

@@ -43,7 +43,7 @@ void DBToolsScene(TScreenshots& shots)
     auto* source = Control<QTreeView>(main, "tvSourceDB");
     const QString schema = QString::fromStdString(chinook.Name());
     WaitForTree(main.SourceObjectView(), *source, QString::fromStdString(shots.Servers().postgres.database));
-    ChooseInComboBox(Control<QComboBox>(main, "cbbSourceSchema"), schema);
+    ChooseItem(Control<QComboBox>(main, "cbbSourceSchema"), schema);
     WaitForTree(main.SourceObjectView(), *source, schema);
     ClickTreeNode(*source, TreeObject(*source, 0, "album"));
     shots.Save(main, "TMainForm-source-tree");

@@ -11,9 +11,7 @@
 #include "mainui/UMainForm.h"
 #include "mainui/USqlForm.h"
 
-#include <QAbstractItemView>
 #include <QClipboard>
-#include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
@@ -95,20 +93,6 @@ TToolsTestRun::TToolsTestRun()
 {
     if (UiServers())
         m_main = std::make_unique<TLoggedOnMainForm>(*UiServers());
-}
-
-void ChooseInComboBox(QComboBox* box, const QString& text)
-{
-    const int row = box->findText(text);
-    if (row < 0)
-        throw std::runtime_error("no entry " + text.toStdString() + " in " + box->objectName().toStdString());
-    box->showPopup();
-    QAbstractItemView* list = box->view();
-    WaitUntil([list] { return list->isVisible(); }, "the list of the combo box");
-    const QModelIndex index = list->model()->index(row, box->modelColumn(), list->rootIndex());
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    WaitUntil([list] { return !list->isVisible(); }, "the list of the combo box to close");
 }
 
 QModelIndex TreeObject(const QTreeView& tree, int category, const QString& name)

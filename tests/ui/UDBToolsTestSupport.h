@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-class QComboBox;
 class QTreeView;
 
 namespace corvantis {
@@ -75,8 +74,6 @@ private:
     std::unique_ptr<TLoggedOnMainForm> m_main;   // goes before the home folder
 };
 
-// Opens the box's list and clicks the entry of that text; raises when it has none.
-void ChooseInComboBox(QComboBox* box, const QString& text);
 // The child of the tree's root category ("Tables" 0, "Views" 1) of that name, invalid when absent.
 QModelIndex TreeObject(const QTreeView& tree, int category, const QString& name);
 QStringList TreeObjects(const QTreeView& tree, int category);

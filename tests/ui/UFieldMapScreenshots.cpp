@@ -38,32 +38,32 @@ public:
             SetCellChecked(fields, m.row, 0, true);
             ChooseInCell(fields, m.row, 2, m.field);
         }
-        Save(wizard, "TSetTableDlg-field-map-arranged");
+        m_shots.Save(wizard, "TSetTableDlg-field-map-arranged");
         ClickCell(fields, 6, 2);
-        Save(wizard, "TSetTableDlg-field-map-choosing");
+        m_shots.Save(wizard, "TSetTableDlg-field-map-choosing");
         wizard.Host().CloseNow();
     }
 
     void DetectedFormats()
     {
         TConvertWizard& wizard = ToDestPage("invoice_2021", "invoice_archive");
-        Save(wizard, "TSetTableDlg-field-map-formats");
+        m_shots.Save(wizard, "TSetTableDlg-field-map-formats");
         wizard.Host().CloseNow();
     }
 
     void ItemMap()
     {
         TConvertWizard& wizard = *TriggerWizard(m_main, "actTablesToTables");
-        ChooseItem(Combo(wizard, "cbbSourceSchema"), m_db.QName());
+        ChooseItem(PageCombo(wizard, "cbbSourceSchema"), m_db.QName());
         auto* list = Grid(wizard, "grdTableList");
         Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
         for (const char* table : {"album", "artist", "genre", "Track_Copy.2023"})
             ClickRowCheck(list, table);
         ClickPage(wizard, "btnNext");
-        ChooseItem(Combo(wizard, "cbbDestSchema"), m_db.QName());
+        ChooseItem(PageCombo(wizard, "cbbDestSchema"), m_db.QName());
         ClickPage(wizard, "btnNext");
         auto* items = Grid(wizard, "grdTables");
-        Save(wizard, "TItemMapDlg-mapped");
+        m_shots.Save(wizard, "TItemMapDlg-mapped");
 
         ClickCell(items, RowOf(items, "album"), 3);
         m_shots.SaveMessageBox("MessageDlg", "MessageBox-choose-destination-item");
@@ -80,41 +80,21 @@ public:
         ClickPage(wizard, "btnNext");
         ClickPage(wizard, "btnNext");
         WaitForRunEnd(wizard);
-        Save(wizard, "TOutputAllDlg-after-run");
+        m_shots.Save(wizard, "TOutputAllDlg-after-run");
         ClickPage(wizard, "btnBack");
         ClickPage(wizard, "btnBack");
-        Save(wizard, "TItemMapDlg-after-run");
+        m_shots.Save(wizard, "TItemMapDlg-after-run");
         wizard.Host().CloseNow();
     }
 
 private:
-    static int RowOf(const QTableWidget* grid, const QString& name)
-    {
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            if (CellText(grid, r, 1) == name)
-                return r;
-        }
-        return 0;
-    }
-    static QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
-    static QComboBox* Combo(TConvertWizard& wizard, const char* name) { return Control<QComboBox>(Page(wizard), name); }
     static QTableWidget* Grid(TConvertWizard& wizard, const char* name) { return Control<QTableWidget>(Page(wizard), name); }
 
     TConvertWizard& ToDestPage(const QString& source, const QString& dest)
     {
         TConvertWizard& wizard = *TriggerWizard(m_main, "actTableToTable");
-        ChooseItem(Combo(wizard, "cbbSourceSchema"), m_db.QName());
-        ChooseItem(Combo(wizard, "cbbSourceTable"), source);
-        ClickPage(wizard, "btnNext");
-        ChooseItem(Combo(wizard, "cbbDestSchema"), m_db.QName());
-        ChooseItem(Combo(wizard, "cbbDestTable"), dest);
+        FillTableToTable(wizard, m_db.QName(), source, dest);
         return wizard;
-    }
-
-    void Save(TConvertWizard& wizard, const QString& name)
-    {
-        QTest::qWait(50);
-        m_shots.Save(wizard.Host(), name);
     }
 
     TScreenshots& m_shots;
@@ -122,7 +102,6 @@ private:
     const TChinookDatabases& m_db;
 };
 
-// Before the scenes that log on sides of their own and leave the program's objects unpublished.
 const TScreenshotSceneRegistration fieldMaps("35-field-maps", [](TScreenshots& shots) {
     TChinookDatabases db;
     db.ExecSource("create table invoice_2021 as select * from invoice where extract(year from invoice_date) = 2021");

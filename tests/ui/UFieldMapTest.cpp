@@ -30,19 +30,6 @@ namespace corvantis::test {
 
 namespace {
 
-QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
-
-QString StepName(TConvertWizard& wizard) { return wizard.Host().windowTitle(); }
-
-int RowOf(const QTableWidget* grid, const QString& name, int column = 1)
-{
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        if (CellText(grid, r, column) == name)
-            return r;
-    }
-    return -1;
-}
-
 // The first value of a statement's first row on the server, as text.
 QString ValueOn(const char* provider, const TServerSettings& server, const std::string& database, const std::string& sql)
 {
@@ -55,18 +42,8 @@ QString ValueOn(const char* provider, const TServerSettings& server, const std::
 
 }  // namespace
 
-class TFieldMapTest : public QObject {
+class TFieldMapTest : public TWizardTestClass {
     Q_OBJECT
-
-    std::unique_ptr<TUiTestHome> m_home;
-    std::unique_ptr<TChinookDatabases> m_db;
-    std::unique_ptr<TLoggedOnMain> m_main;
-
-    TConvertWizard& Open(const char* action)
-    {
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        return *TriggerWizard(m_main->Main(), action);
-    }
 
     QString Target(const std::string& sql) const { return ValueOn("MySQL", *MysqlServer(), m_db->Name(), sql); }
     QString Source(const std::string& sql) const
@@ -78,29 +55,9 @@ class TFieldMapTest : public QObject {
     // it: the wizard at its summary, or null.
     TConvertWizard* OpenSessionFile(const QString& convertType, const QString& keys)
     {
-        const QString file = m_home->Path() + "/session.uld";
-        QFile text(file);
-        if (!text.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return nullptr;
-        text.write(("[Load]\r\nConvertType=" + convertType + "\r\n" + keys + "LoadRowsType=All\r\nErrorsToAllow=0\r\n")
-                       .toUtf8());
-        text.close();
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        m_main->Main().OpenSession(convertType, file);
-        return OpenWizard();
-    }
-
-    // A Table To Table wizard at its destination page: source table, destination table, load type.
-    TConvertWizard& ToDestPage(const QString& source, const QString& dest, const QString& loadType)
-    {
-        TConvertWizard& wizard = Open("actTableToTable");
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceTable"), source);
-        ClickPage(wizard, "btnNext");
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestTable"), dest);
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbLoadType"), loadType);
-        return wizard;
+        return OpenSessionText("session.uld", convertType,
+                               "[Load]\r\nConvertType=" + convertType + "\r\n" + keys +
+                                   "LoadRowsType=All\r\nErrorsToAllow=0\r\n");
     }
 
     // A Tables To Tables wizard at its item-map page with the source tables ticked.
@@ -133,18 +90,12 @@ private slots:
     }
 
     void cleanupTestCase() { m_db.reset(); }
-
-    void init() { m_home = std::make_unique<TUiTestHome>(); }
-
-    void cleanup()
-    {
-        m_main.reset();
-        m_home.reset();
-    }
+    void init() { StartTest(); }
+    void cleanup() { EndTest(); }
 
     void aReorderedPartlyExcludedMapFillsExactlyItsColumns()
     {
-        TConvertWizard& wizard = ToDestPage("track", "track_pick", "Append");
+        TConvertWizard& wizard = OpenTableToTable("track", "track_pick", "Append");
         auto* fields = Control<QTableWidget>(Page(wizard), "grdFields");
         QCOMPARE(fields->rowCount(), 9);
         QVERIFY(fields->isColumnHidden(4));   // NULLIF: every field keeps "NULL"
@@ -179,7 +130,7 @@ private slots:
 
     void theMapRefusesWhatCannotRun()
     {
-        TConvertWizard& wizard = ToDestPage("genre", "keyed", "Update");
+        TConvertWizard& wizard = OpenTableToTable("genre", "keyed", "Update");
         ChooseItem(Control<QComboBox>(Page(wizard), "cbbUpdateKey"), "code");
         auto* fields = Control<QTableWidget>(Page(wizard), "grdFields");
         const struct {
@@ -217,7 +168,7 @@ private slots:
     {
         m_db->ExecSource("create table if not exists invoice_2021 as select * from invoice where "
                          "extract(year from invoice_date) = 2021");
-        TConvertWizard& wizard = ToDestPage("invoice_2021", "invoice_archive", "Append");
+        TConvertWizard& wizard = OpenTableToTable("invoice_2021", "invoice_archive", "Append");
         auto* fields = Control<QTableWidget>(Page(wizard), "grdFields");
         QVERIFY(!fields->isColumnHidden(3));
         const int date = RowOf(fields, "invoice_date");
@@ -284,6 +235,38 @@ private slots:
         QCOMPARE(CellText(items, artist, 5), QString("275"));
         QCOMPARE(CellText(items, genre, 4), QString("Success"));
         QCOMPARE(CellText(items, genre, 5), QString("25"));
+    }
+
+    void theFieldsButtonAnswersTheKeyboard()
+    {
+        TConvertWizard& wizard = ToItemMapPage({"album", "genre"});
+        auto* items = Control<QTableWidget>(Page(wizard), "grdTables");
+        const int album = RowOf(items, "album");
+        const int genre = RowOf(items, "genre");
+        QCOMPARE(CellText(items, album, 2), QString("To Be Created"));
+        // End goes along the row to its last cell, the fields button.
+        items->setCurrentCell(genre, 0);
+        QTest::keyClick(items, Qt::Key_End);
+        QCOMPARE(items->currentColumn(), 3);
+        QWidget* dialog = nullptr;
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(items, key);
+            WaitUntil([&] { return (dialog = QApplication::activeModalWidget()) && dialog->objectName() == "MapFieldsDlg"; },
+                      "the Map Fields dialog");
+            Click(Control<QPushButton>(*dialog, "btnCancel"));
+            WaitUntil([&] { return !dialog->isVisible(); }, "the dialog to close");
+        }
+        QTest::keyClick(items, album < genre ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(items->currentRow(), album);
+        QTest::keyClick(items, Qt::Key_Space);
+        QCOMPARE(AnswerMessageBox(WaitForMessageBox("MessageDlg")),
+                 QString("You need choice a destination item before config fields."));
+        // Elsewhere the keys keep their own work: Space ticks the include box.
+        QTest::keyClick(items, Qt::Key_Home);
+        QCOMPARE(items->currentColumn(), 0);
+        QTest::keyClick(items, Qt::Key_Space);
+        QVERIFY(!CellChecked(items, album, 0));
+        QVERIFY(!WaitForMessageBox("MessageDlg", 300) && !dialog->isVisible());
     }
 
     void aSavedMapOpensAsItWasSaved()

@@ -89,6 +89,15 @@ void SetCellChecked(QTableWidget* grid, int row, int column, bool checked)
                             " did not change");
 }
 
+int RowOf(const QTableWidget* grid, const QString& name, int column)
+{
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (CellText(grid, r, column) == name)
+            return r;
+    }
+    return -1;
+}
+
 QString CellText(const QTableWidget* grid, int row, int column)
 {
     const QTableWidgetItem* item = grid->item(row, column);

@@ -17,6 +17,8 @@ void ChooseInCell(QTableWidget* grid, int row, int column, const QString& choice
 // Toggles the check box of the cell with the space bar when its state differs.
 void SetCellChecked(QTableWidget* grid, int row, int column, bool checked);
 QString CellText(const QTableWidget* grid, int row, int column);
+// The first row whose cell in the column reads name; -1 when there is none.
+int RowOf(const QTableWidget* grid, const QString& name, int column = 1);
 bool CellChecked(const QTableWidget* grid, int row, int column);
 
 }  // namespace corvantis::test

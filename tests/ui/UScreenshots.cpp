@@ -13,6 +13,7 @@
 #include "mainui/UMDIPager.h"
 #include "mainui/UTabRenameDlg.h"
 #include "ui/UScreenshots.h"
+#include "wizard/UConvertWizard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -234,6 +235,12 @@ void TScreenshots::Save(QWidget& widget, const QString& name)
         throw EConvertError("Cannot write " + file.toStdString());
     std::printf("%s\n", qPrintable(file));
     ++m_count;
+}
+
+void TScreenshots::Save(TConvertWizard& wizard, const QString& name)
+{
+    QTest::qWait(50);
+    Save(wizard.Host(), name);
 }
 
 void TScreenshots::SaveMessageBox(const char* objectName, const QString& name, QMessageBox::StandardButton answer)

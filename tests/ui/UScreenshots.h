@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace corvantis {
+class TConvertWizard;
+}
+
 namespace corvantis::test {
 
 class TScreenshots {
@@ -20,6 +24,8 @@ public:
 
     // Saves the widget as <name>.png (after letting layouts and palettes settle).
     void Save(QWidget& widget, const QString& name);
+    // Saves the wizard's window once the page it shows now has had its turn of the event loop.
+    void Save(TConvertWizard& wizard, const QString& name);
     // The visible message box of that objectName, saved and answered; raises naming what is shown
     // instead when there is none.
     void SaveMessageBox(const char* objectName, const QString& name, QMessageBox::StandardButton answer = QMessageBox::Ok);

@@ -10,6 +10,7 @@
 #include "options/UConvertMiscOptions.h"
 #include "options/UConvertRowsSelectOptions.h"
 #include "support/UTestServers.h"
+#include "ui/UGridTestSupport.h"
 #include "ui/UUiTestSupport.h"
 #include "ui/UUiTests.h"
 #include "ui/UWizardTestSupport.h"
@@ -44,17 +45,9 @@ namespace corvantis::test {
 
 namespace {
 
-QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
-
 QString Header(const QTableWidget* grid, int column)
 {
     const QTableWidgetItem* item = grid->horizontalHeaderItem(column);
-    return item ? item->text() : QString();
-}
-
-QString Cell(const QTableWidget* grid, int row, int column)
-{
-    const QTableWidgetItem* item = grid->item(row, column);
     return item ? item->text() : QString();
 }
 
@@ -97,26 +90,15 @@ QString TargetIds(const std::string& database, const std::string& table)
 
 }  // namespace
 
-class TSummaryPageTest : public QObject {
+class TSummaryPageTest : public TWizardTestClass {
     Q_OBJECT
-
-    std::unique_ptr<TUiTestHome> m_home;
-    std::unique_ptr<TChinookDatabases> m_db;
-    std::unique_ptr<TLoggedOnMain> m_main;
 
     // A Table To Table wizard from the source table to the destination table, at its summary.
     TConvertWizard& ToSummary(const QString& source, const QString& dest, const QString& loadType)
     {
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        TConvertWizard& wizard = *TriggerWizard(m_main->Main(), "actTableToTable");
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceTable"), source);
+        TConvertWizard& wizard = OpenTableToTable(source, dest, loadType);
         ClickPage(wizard, "btnNext");
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestTable"), dest);
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbLoadType"), loadType);
-        ClickPage(wizard, "btnNext");
-        if (wizard.Host().windowTitle() != "Summary")
+        if (StepName(wizard) != "Summary")
             throw std::runtime_error("the wizard did not reach its summary");
         return wizard;
     }
@@ -125,18 +107,8 @@ class TSummaryPageTest : public QObject {
     // opened through the main window: the wizard shows its summary.
     TConvertWizard& OpenSession(const QString& keys)
     {
-        const QString file = m_home->Path() + "/written.uld";
-        QFile text(file);
-        if (!text.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write " + file.toStdString());
-        text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
-                    m_db->QName() + "\r\nDestSchema=" + m_db->QName() + "\r\n" + keys)
-                       .toUtf8());
-        text.close();
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        m_main->Main().OpenSession("TableToTable", file);
-        TConvertWizard* wizard = OpenWizard();
-        if (!wizard || wizard->Host().windowTitle() != "Summary")
+        TConvertWizard* wizard = OpenTableSession("written.uld", keys);
+        if (!wizard || StepName(*wizard) != "Summary")
             throw std::runtime_error("the session did not open at its summary");
         return *wizard;
     }
@@ -171,15 +143,8 @@ private slots:
     }
 
     void cleanupTestCase() { m_db.reset(); }
-
-    void init() { m_home = std::make_unique<TUiTestHome>(); }
-
-    void cleanup()
-    {
-        CloseMessageBoxes();
-        m_main.reset();
-        m_home.reset();
-    }
+    void init() { StartTest(); }
+    void cleanup() { EndTest(); }
 
     void thePreviewShowsTheSelectedColumnsUnderTheDestinationNames()
     {
@@ -194,10 +159,10 @@ private slots:
         QCOMPARE(Header(grid, 3), QString("remark"));
         // The row numbers are 20 wide, or wider when "10" needs it.
         QCOMPARE(grid->columnWidth(0), std::max(20, grid->fontMetrics().horizontalAdvance("10") + 8));
-        QCOMPARE(Cell(grid, 0, 0), QString("1"));
-        QCOMPARE(Cell(grid, 9, 0), QString("10"));
-        QCOMPARE(Cell(grid, 0, 1), QString("1"));
-        QCOMPARE(Cell(grid, 0, 3), QString(30, 'a'));
+        QCOMPARE(CellText(grid, 0, 0), QString("1"));
+        QCOMPARE(CellText(grid, 9, 0), QString("10"));
+        QCOMPARE(CellText(grid, 0, 1), QString("1"));
+        QCOMPARE(CellText(grid, 0, 3), QString(30, 'a'));
         QCOMPARE(grid->columnWidth(2), 0);
         QVERIFY(grid->columnWidth(1) > 0);
         // Every note is longer than 200 wide: the first took its column past 200, the next back.
@@ -208,13 +173,7 @@ private slots:
 
     void aFieldLeftOutOnTheDestinationPageIsNarrowedAwayInThePreview()
     {
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        TConvertWizard& wizard = *TriggerWizard(m_main->Main(), "actTableToTable");
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceSchema"), m_db->QName());
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbSourceTable"), "trio");
-        ClickPage(wizard, "btnNext");
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestSchema"), m_db->QName());
-        ChooseItem(Control<QComboBox>(Page(wizard), "cbbDestTable"), "trio_copy");
+        TConvertWizard& wizard = OpenTableToTable("trio", "trio_copy");
         ClickRowCheck(Control<QTableWidget>(Page(wizard), "grdFields"), "skipped");
         ClickPage(wizard, "btnNext");
         QCOMPARE(wizard.Host().windowTitle(), QString("Summary"));
@@ -224,7 +183,7 @@ private slots:
         QCOMPARE(Header(grid, 2), QString());
         QCOMPARE(Header(grid, 3), QString("note"));
         QCOMPARE(grid->columnWidth(2), 0);
-        QCOMPARE(Cell(grid, 0, 2), QString("skip 1"));
+        QCOMPARE(CellText(grid, 0, 2), QString("skip 1"));
 
         // Taken in again, the column shows again under its field.
         ClickPage(wizard, "btnBack");
@@ -389,7 +348,7 @@ private slots:
 
     void aLogFolderThatCannotBeMadeStopsTheWizard()
     {
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+        LogOn();
         QFile blocker(m_home->Path() + "/blocker");
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();

@@ -23,25 +23,17 @@ namespace {
 
 constexpr int kBigRows = 400000;
 
-QComboBox* Combo(TConvertWizard& wizard, const char* name) { return Control<QComboBox>(*wizard.CurrentPage(), name); }
-
-void Save(TScreenshots& shots, TConvertWizard& wizard, const QString& name)
-{
-    QTest::qWait(50);
-    shots.Save(wizard.Host(), name);
-}
-
 // Waits until the run has passed its first rows, pictures it, stops it and pictures the end.
 void RunningAndStopped(TScreenshots& shots, TConvertWizard& wizard, const QString& form)
 {
     TOutputDlg& page = wizard.ConvertPage();
     auto* bar = Control<QProgressBar>(page, "pbConvert");
     WaitUntil([bar] { return bar->value() >= kBigRows / 8; }, "the run under way", 60000);
-    Save(shots, wizard, form + "-running");
+    shots.Save(wizard, form + "-running");
     auto* stop = Control<QPushButton>(page, "btnStop");
     Click(stop);
     WaitUntil([stop] { return !stop->isEnabled(); }, "the end of the run", 60000);
-    Save(shots, wizard, form + "-stopped");
+    shots.Save(wizard, form + "-stopped");
     QApplication::setApplicationDisplayName(QString());
 }
 
@@ -72,21 +64,17 @@ void SummaryScenes(TScreenshots& shots)
     TConvertWizard* session = OpenWizard();
     if (!session)
         throw std::runtime_error("the track session did not open");
-    Save(shots, *session, "TPreviewSummaryDlg-preview");
-    ChooseItem(Combo(*session, "cbbConvertRows"), "Part");
-    TypeNumber(Control<QSpinBox>(*session->CurrentPage(), "edtConvertRows"), 100);
-    TypeNumber(Control<QSpinBox>(*session->CurrentPage(), "edtSkipRows"), 50);
-    Save(shots, *session, "TPreviewSummaryDlg-part");
+    shots.Save(*session, "TPreviewSummaryDlg-preview");
+    ChooseItem(PageCombo(*session, "cbbConvertRows"), "Part");
+    TypeNumber(Control<QSpinBox>(Page(*session), "edtConvertRows"), 100);
+    TypeNumber(Control<QSpinBox>(Page(*session), "edtSkipRows"), 50);
+    shots.Save(*session, "TPreviewSummaryDlg-part");
     session->Host().CloseNow();
     QTest::qWait(50);
     QFile::remove(file);
 
     TConvertWizard& one = *TriggerWizard(main, "actTableToTable");
-    ChooseItem(Combo(one, "cbbSourceSchema"), db.QName());
-    ChooseItem(Combo(one, "cbbSourceTable"), "big1");
-    ClickPage(one, "btnNext");
-    ChooseItem(Combo(one, "cbbDestSchema"), db.QName());
-    ChooseItem(Combo(one, "cbbDestTable"), "big");
+    FillTableToTable(one, db.QName(), "big1", "big");
     ClickPage(one, "btnNext");
     ClickPage(one, "btnNext");
     RunningAndStopped(shots, one, "TOutputDlg");
@@ -94,14 +82,14 @@ void SummaryScenes(TScreenshots& shots)
     QTest::qWait(50);
 
     TConvertWizard& many = *TriggerWizard(main, "actSimilarTablesTo1Table");
-    ChooseItem(Combo(many, "cbbSourceSchema"), db.QName());
-    auto* tables = Control<QTableWidget>(*many.CurrentPage(), "grdTableList");
-    Click(Control<QPushButton>(*many.CurrentPage(), "btnSelectNone"));
+    ChooseItem(PageCombo(many, "cbbSourceSchema"), db.QName());
+    auto* tables = Control<QTableWidget>(Page(many), "grdTableList");
+    Click(Control<QPushButton>(Page(many), "btnSelectNone"));
     ClickRowCheck(tables, "big1");
     ClickRowCheck(tables, "big2");
     ClickPage(many, "btnNext");
-    ChooseItem(Combo(many, "cbbDestSchema"), db.QName());
-    ChooseItem(Combo(many, "cbbDestTable"), "big");
+    ChooseItem(PageCombo(many, "cbbDestSchema"), db.QName());
+    ChooseItem(PageCombo(many, "cbbDestTable"), "big");
     ClickPage(many, "btnNext");
     ClickPage(many, "btnNext");
     RunningAndStopped(shots, many, "TOutputAllDlg");

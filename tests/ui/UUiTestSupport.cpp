@@ -4,6 +4,7 @@
 #include "db/ui/UDBToDBLogonForm.h"
 #include "mainui/UMainForm.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <stdexcept>
 
 namespace corvantis::test {
 
@@ -97,6 +100,20 @@ void ChooseTab(QTabWidget* tabs, int index)
 {
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void ChooseItem(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text);
+    if (index < 0)
+        throw std::runtime_error("no item " + text.toStdString() + " in " + box->objectName().toStdString());
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    WaitUntil([list] { return list->isVisible(); }, "the drop-down list");
+    const QModelIndex item = list->model()->index(index, box->modelColumn(), list->rootIndex());
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    WaitUntil([box, list, index] { return box->currentIndex() == index && !list->isVisible(); }, "the chosen item");
 }
 
 void ChooseWhenShown(QMenu* menu, QAction* entry)

@@ -69,6 +69,8 @@ void TypeNumber(QSpinBox* spin, int value);
 void Click(QAbstractButton* button);
 void SetChecked(QCheckBox* check, bool checked);       // clicks when it differs
 void ChooseTab(QTabWidget* tabs, int index);           // clicks the tab
+// Opens the box's drop-down list and clicks the item of that text; raises when it has none.
+void ChooseItem(QComboBox* box, const QString& text);
 
 // Clicks the entry as soon as the menu shows: for a menu that runs its own event loop once a
 // button opens it (call this first, then click the button).

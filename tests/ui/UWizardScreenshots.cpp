@@ -31,24 +31,24 @@ public:
     void TableToTable()
     {
         TConvertWizard& wizard = *TriggerWizard(m_main, "actTableToTable");
-        Save(wizard, "TOpenTableDlg-new");
-        ChooseItem(Combo(wizard, "cbbSourceSchema"), m_db.QName());
-        ChooseItem(Combo(wizard, "cbbSourceTable"), "track");
-        Save(wizard, "TOpenTableDlg-track");
+        m_shots.Save(wizard, "TOpenTableDlg-new");
+        ChooseItem(PageCombo(wizard, "cbbSourceSchema"), m_db.QName());
+        ChooseItem(PageCombo(wizard, "cbbSourceTable"), "track");
+        m_shots.Save(wizard, "TOpenTableDlg-track");
         ClickPage(wizard, "btnNext");
-        ChooseItem(Combo(wizard, "cbbDestSchema"), m_db.QName());
-        ChooseItem(Combo(wizard, "cbbDestTable"), "track_copy");
-        ChooseItem(Combo(wizard, "cbbLoadType"), "Upsert");
-        Save(wizard, "TSetTableDlg-upsert-without-key");
+        ChooseItem(PageCombo(wizard, "cbbDestSchema"), m_db.QName());
+        ChooseItem(PageCombo(wizard, "cbbDestTable"), "track_copy");
+        ChooseItem(PageCombo(wizard, "cbbLoadType"), "Upsert");
+        m_shots.Save(wizard, "TSetTableDlg-upsert-without-key");
         ClickPage(wizard, "btnNext");
         m_shots.SaveMessageBox("MessageDlg", "MessageBox-select-update-key");
-        ChooseItem(Combo(wizard, "cbbUpdateKey"), "track_id");
-        Save(wizard, "TSetTableDlg-upsert");
+        ChooseItem(PageCombo(wizard, "cbbUpdateKey"), "track_id");
+        m_shots.Save(wizard, "TSetTableDlg-upsert");
         ClickPage(wizard, "btnNext");
-        Save(wizard, "TPreviewSummaryDlg-table");
+        m_shots.Save(wizard, "TPreviewSummaryDlg-table");
         ClickPage(wizard, "btnNext");
         WaitForRunEnd(wizard);
-        Save(wizard, "TOutputDlg");
+        m_shots.Save(wizard, "TOutputDlg");
         SaveDialog(wizard);
         wizard.Host().CloseNow();
     }
@@ -56,71 +56,63 @@ public:
     void QueryToTable()
     {
         TConvertWizard& wizard = *TriggerWizard(m_main, "actQueryToTable");
-        auto* editor = Control<QsciScintilla>(*wizard.CurrentPage(), "edtSql");
+        auto* editor = Control<QsciScintilla>(Page(wizard), "edtSql");
         editor->setText("select g.name as genre, count(*) as tracks, sum(t.milliseconds) / 60000 as minutes\n"
                         "from " + m_db.QName() + ".track t\n  join " + m_db.QName() +
                         ".genre g on g.genre_id = t.genre_id\ngroup by g.name\norder by tracks desc");
-        Click(Control<QPushButton>(*wizard.CurrentPage(), "btnGetFields"));
-        Save(wizard, "TOpenQueryDlg-show-data");
+        Click(Control<QPushButton>(Page(wizard), "btnGetFields"));
+        m_shots.Save(wizard, "TOpenQueryDlg-show-data");
         ClickPage(wizard, "btnNext");
-        ChooseItem(Combo(wizard, "cbbDestSchema"), m_db.QName());
-        ChooseItem(Combo(wizard, "cbbDestTable"), "genre");
-        Save(wizard, "TSetTableDlg-append");
+        ChooseItem(PageCombo(wizard, "cbbDestSchema"), m_db.QName());
+        ChooseItem(PageCombo(wizard, "cbbDestTable"), "genre");
+        m_shots.Save(wizard, "TSetTableDlg-append");
         wizard.Host().CloseNow();
     }
 
     void SimilarTablesToOne()
     {
         TConvertWizard& wizard = *TriggerWizard(m_main, "actSimilarTablesTo1Table");
-        ChooseItem(Combo(wizard, "cbbSourceSchema"), m_db.QName());
-        auto* tables = Control<QTableWidget>(*wizard.CurrentPage(), "grdTableList");
-        Click(Control<QPushButton>(*wizard.CurrentPage(), "btnSelectNone"));
+        ChooseItem(PageCombo(wizard, "cbbSourceSchema"), m_db.QName());
+        auto* tables = Control<QTableWidget>(Page(wizard), "grdTableList");
+        Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
         ClickRowCheck(tables, "invoice_2021");
         ClickRowCheck(tables, "invoice_2022");
-        Save(wizard, "TSelectSourceDBSchemaDlg-similar");
+        m_shots.Save(wizard, "TSelectSourceDBSchemaDlg-similar");
         ClickPage(wizard, "btnNext");
-        ChooseItem(Combo(wizard, "cbbDestSchema"), m_db.QName());
-        ChooseItem(Combo(wizard, "cbbDestTable"), "invoice_archive");
-        Save(wizard, "TSetTableDlg-similar");
+        ChooseItem(PageCombo(wizard, "cbbDestSchema"), m_db.QName());
+        ChooseItem(PageCombo(wizard, "cbbDestTable"), "invoice_archive");
+        m_shots.Save(wizard, "TSetTableDlg-similar");
         ClickPage(wizard, "btnNext");
-        Save(wizard, "TPreviewSummaryDlg-similar");
+        m_shots.Save(wizard, "TPreviewSummaryDlg-similar");
         ClickPage(wizard, "btnNext");
         WaitForRunEnd(wizard);
-        Save(wizard, "TOutputAllDlg-similar");
+        m_shots.Save(wizard, "TOutputAllDlg-similar");
         wizard.Host().CloseNow();
     }
 
     void TablesToTables()
     {
         TConvertWizard& wizard = *TriggerWizard(m_main, "actTablesToTables");
-        ChooseItem(Combo(wizard, "cbbSourceSchema"), m_db.QName());
-        Click(Control<QPushButton>(*wizard.CurrentPage(), "btnSelectNone"));
+        ChooseItem(PageCombo(wizard, "cbbSourceSchema"), m_db.QName());
+        Click(Control<QPushButton>(Page(wizard), "btnSelectNone"));
         ClickPage(wizard, "btnNext");
         m_shots.SaveMessageBox("MessageDlg", "MessageBox-select-items");
-        Click(Control<QPushButton>(*wizard.CurrentPage(), "btnSelectAll"));
-        Save(wizard, "TSelectSourceDBSchemaDlg-all");
+        Click(Control<QPushButton>(Page(wizard), "btnSelectAll"));
+        m_shots.Save(wizard, "TSelectSourceDBSchemaDlg-all");
         ClickPage(wizard, "btnNext");
-        ChooseItem(Combo(wizard, "cbbDestSchema"), m_db.QName());
-        Save(wizard, "TSelectDestDBSchemaDlg");
+        ChooseItem(PageCombo(wizard, "cbbDestSchema"), m_db.QName());
+        m_shots.Save(wizard, "TSelectDestDBSchemaDlg");
         ClickPage(wizard, "btnNext");
-        Save(wizard, "TItemMapDlg");
+        m_shots.Save(wizard, "TItemMapDlg");
         ClickPage(wizard, "btnNext");
-        Save(wizard, "TSimpleSummaryDlg");
+        m_shots.Save(wizard, "TSimpleSummaryDlg");
         ClickPage(wizard, "btnNext");
         WaitForRunEnd(wizard);
-        Save(wizard, "TOutputAllDlg-all");
+        m_shots.Save(wizard, "TOutputAllDlg-all");
         wizard.Host().CloseNow();
     }
 
 private:
-    QComboBox* Combo(TConvertWizard& wizard, const char* name) { return Control<QComboBox>(*wizard.CurrentPage(), name); }
-
-    void Save(TConvertWizard& wizard, const QString& name)
-    {
-        QTest::qWait(50);
-        m_shots.Save(wizard.Host(), name);
-    }
-
     void SaveDialog(TConvertWizard& wizard)
     {
         QTimer::singleShot(0, [this] {

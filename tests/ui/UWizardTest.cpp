@@ -76,24 +76,10 @@ void CompareKeys(const TKeys& actual, const TKeys& expected)
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join("\n")));
 }
 
-QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
-
-QString StepName(TConvertWizard& wizard) { return wizard.Host().windowTitle(); }
-
 }  // namespace
 
-class TWizardTest : public QObject {
+class TWizardTest : public TWizardTestClass {
     Q_OBJECT
-
-    std::unique_ptr<TUiTestHome> m_home;
-    std::unique_ptr<TChinookDatabases> m_db;
-    std::unique_ptr<TLoggedOnMain> m_main;
-
-    TConvertWizard& Open(const char* action)
-    {
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        return *TriggerWizard(m_main->Main(), action);
-    }
 
     // The destination page of a one-table kind, filled: schema, table, load type and key.
     void FillDestPage(TConvertWizard& wizard, const QString& table, const QString& loadType, const QString& key)
@@ -114,19 +100,6 @@ class TWizardTest : public QObject {
         ClickPage(wizard, "btnNext");
         QCOMPARE(StepName(wizard), QString("Convert"));
         saved = SaveSessionThroughDialog(wizard, name, button);
-    }
-
-    // A Table To Table session file in the test's home, with both schemas the test's own.
-    QString WriteTableSession(const QString& name, const QString& keys)
-    {
-        const QString file = m_home->Path() + "/" + name;
-        QFile text(file);
-        if (!text.open(QIODevice::WriteOnly))
-            return {};
-        text.write(("[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
-                    m_db->QName() + "\r\nDestSchema=" + m_db->QName() + "\r\n" + keys)
-                       .toUtf8());
-        return file;
     }
 
     // The summary page proposes a log file named by the day in the application-data folder.
@@ -157,14 +130,8 @@ private slots:
     }
 
     void cleanupTestCase() { m_db.reset(); }
-
-    void init() { m_home = std::make_unique<TUiTestHome>(); }
-
-    void cleanup()
-    {
-        m_main.reset();
-        m_home.reset();
-    }
+    void init() { StartTest(); }
+    void cleanup() { EndTest(); }
 
     void aTableToTableSessionIsSavedAndRunsHeadless()
     {
@@ -340,12 +307,9 @@ private slots:
     void aSavedSessionOpensAtItsSummaryWithEveryPageFilled()
     {
         // A session written by hand, as a user's earlier save would be.
-        const QString file = WriteTableSession("keyed.uld", "ShowViews=0\r\nSourceTable=genre\r\nDestTable=keyed\r\n"
-                                                            "LoadType=2\r\nUpdateKey=code\r\nLoadRowsType=All\r\n"
-                                                            "ErrorsToAllow=0\r\n");
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        m_main->Main().OpenSession("TableToTable", file);
-        TConvertWizard* wizard = OpenWizard();
+        TConvertWizard* wizard = OpenTableSession("keyed.uld", "ShowViews=0\r\nSourceTable=genre\r\nDestTable=keyed\r\n"
+                                                                "LoadType=2\r\nUpdateKey=code\r\nLoadRowsType=All\r\n"
+                                                                "ErrorsToAllow=0\r\n");
         QVERIFY(wizard);
         QCOMPARE(StepName(*wizard), QString("Summary"));
         QVERIFY(Control<QPlainTextEdit>(Page(*wizard), "memSummary")->toPlainText().contains(".keyed"));
@@ -374,10 +338,7 @@ private slots:
 
     void aStoredSourceThatIsGoneIsReportedWhenTheSessionOpens()
     {
-        const QString file =
-            WriteTableSession("gone.uld", "SourceTable=no_such_table\r\nDestTable=genre\r\nLoadType=0\r\n");
-        m_main = std::make_unique<TLoggedOnMain>(*UiServers());
-        m_main->Main().OpenSession("TableToTable", file);
+        OpenTableSession("gone.uld", "SourceTable=no_such_table\r\nDestTable=genre\r\nLoadType=0\r\n");
         const QString message = AnswerMessageBox(WaitForMessageBox());
         QVERIFY2(message.contains("no_such_table"), qPrintable(message));
     }

@@ -11,7 +11,6 @@
 #include "wizard/UConvertWizard.h"
 #include "wizard/UOutputDlg.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -117,18 +116,67 @@ TLoggedOnMain::~TLoggedOnMain()
     TCorvantis::Destroy();
 }
 
-void ChooseItem(QComboBox* box, const QString& text)
+void TWizardTestClass::StartTest() { m_home = std::make_unique<TUiTestHome>(); }
+
+void TWizardTestClass::EndTest()
 {
-    const int index = box->findText(text);
-    if (index < 0)
-        throw std::runtime_error("no item " + text.toStdString() + " in " + box->objectName().toStdString());
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    WaitUntil([view] { return view->isVisible(); }, "the drop-down list");
-    const QModelIndex item = view->model()->index(index, box->modelColumn(), view->rootIndex());
-    view->scrollTo(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-    WaitUntil([box, index] { return box->currentIndex() == index; }, "the chosen item");
+    CloseMessageBoxes();
+    m_main.reset();
+    m_home.reset();
+}
+
+TMainForm& TWizardTestClass::LogOn()
+{
+    m_main.reset();
+    m_main = std::make_unique<TLoggedOnMain>(*UiServers());
+    return m_main->Main();
+}
+
+TConvertWizard& TWizardTestClass::Open(const char* action) { return *TriggerWizard(LogOn(), action); }
+
+TConvertWizard& TWizardTestClass::OpenTableToTable(const QString& source, const QString& dest, const QString& loadType)
+{
+    TConvertWizard& wizard = Open("actTableToTable");
+    FillTableToTable(wizard, m_db->QName(), source, dest, loadType);
+    return wizard;
+}
+
+TConvertWizard* TWizardTestClass::OpenSessionText(const QString& name, const QString& convertType, const QString& text)
+{
+    const QString file = m_home->Path() + "/" + name;
+    QFile session(file);
+    if (!session.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + file.toStdString());
+    session.write(text.toUtf8());
+    session.close();
+    LogOn().OpenSession(convertType, file);
+    return OpenWizard();
+}
+
+TConvertWizard* TWizardTestClass::OpenTableSession(const QString& name, const QString& keys)
+{
+    return OpenSessionText(name, "TableToTable",
+                           "[Load]\r\nConvertType=TableToTable\r\nSourceType=Table\r\nDestType=Table\r\nSourceSchema=" +
+                               m_db->QName() + "\r\nDestSchema=" + m_db->QName() + "\r\n" + keys);
+}
+
+QWidget& Page(TConvertWizard& wizard) { return *wizard.CurrentPage(); }
+
+QString StepName(TConvertWizard& wizard) { return wizard.Host().windowTitle(); }
+
+QComboBox* PageCombo(TConvertWizard& wizard, const char* name) { return Control<QComboBox>(Page(wizard), name); }
+
+void FillTableToTable(TConvertWizard& wizard, const QString& schema, const QString& source, const QString& dest,
+                      const QString& loadType)
+{
+    ChooseItem(PageCombo(wizard, "cbbSourceSchema"), schema);
+    ChooseItem(PageCombo(wizard, "cbbSourceTable"), source);
+    ClickPage(wizard, "btnNext");
+    ChooseItem(PageCombo(wizard, "cbbDestSchema"), schema);
+    if (!dest.isEmpty())
+        ChooseItem(PageCombo(wizard, "cbbDestTable"), dest);
+    if (!loadType.isEmpty())
+        ChooseItem(PageCombo(wizard, "cbbLoadType"), loadType);
 }
 
 void ClickRowCheck(QTableWidget* grid, const QString& name, int nameColumn, int checkColumn)

@@ -6,6 +6,7 @@
 #include "support/UTestDatabases.h"
 #include "ui/UUiTestSupport.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -54,12 +55,47 @@ private:
     std::unique_ptr<TMainForm> m_main;
 };
 
-// Chooses the item of that text in a drop-down list as a user does: opens the list and clicks it.
-void ChooseItem(QComboBox* box, const QString& text);
 // Clicks the check box of the grid's row whose column nameColumn reads name.
 void ClickRowCheck(QTableWidget* grid, const QString& name, int nameColumn = 1, int checkColumn = 0);
 // Texts of a drop-down list, in order.
 QStringList Items(const QComboBox* box);
+
+// The base of the wizard test classes. Their initTestCase makes m_db (or their init, when each test
+// function needs fresh tables); StartTest and EndTest serve as init and cleanup: each test function
+// has a home folder of its own, and the main window it logs on goes before that folder.
+class TWizardTestClass : public QObject {
+protected:
+    void StartTest();
+    void EndTest();
+    // A main window newly logged on to the test servers (the one before goes first).
+    TMainForm& LogOn();
+    // The wizard of the action, in a newly logged-on main window.
+    TConvertWizard& Open(const char* action);
+    // A Table To Table wizard in a newly logged-on main window, its pages filled with FillTableToTable
+    // from the schema of m_db; it stays at the destination page.
+    TConvertWizard& OpenTableToTable(const QString& source, const QString& dest = {}, const QString& loadType = {});
+    // The file of that name in the home folder, written with the text and opened through a newly
+    // logged-on main window as the kind's session: the wizard it shows, or null.
+    TConvertWizard* OpenSessionText(const QString& name, const QString& convertType, const QString& text);
+    // A Table To Table session of these keys after its kind and the schema of m_db on both sides,
+    // opened as OpenSessionText opens it.
+    TConvertWizard* OpenTableSession(const QString& name, const QString& keys);
+
+    std::unique_ptr<TUiTestHome> m_home;
+    std::unique_ptr<TChinookDatabases> m_db;
+    std::unique_ptr<TLoggedOnMain> m_main;
+};
+
+// The page the wizard shows now, and the title of its step ("Source", "Target", "Map", "Summary" …).
+QWidget& Page(TConvertWizard& wizard);
+QString StepName(TConvertWizard& wizard);
+// The drop-down list of that objectName on the page shown now.
+QComboBox* PageCombo(TConvertWizard& wizard, const char* name);
+// The first two pages of a Table To Table wizard filled as a user fills them: the schema and the
+// source table, Next, then the schema, the destination table (when given) and the load type (when
+// given). The wizard stays at its destination page.
+void FillTableToTable(TConvertWizard& wizard, const QString& schema, const QString& source, const QString& dest = {},
+                      const QString& loadType = {});
 
 // The wizard that the main window's action of that objectName opened (it is then shown).
 TConvertWizard* TriggerWizard(TMainForm& main, const char* actionName);
