@@ -68,7 +68,8 @@ std::optional<TNumberLimits> NumberLimitsOf(std::string_view typeText)
     return TNumberLimits{static_cast<int>(precision - scale), static_cast<int>(scale)};
 }
 
-void CheckNumberFits(std::string_view number, const TNumberLimits& limits, std::string_view typeText)
+// Runs on every numeric value of a load: the two halves are read where they are, nothing is copied.
+bool NumberFits(std::string_view number, const TNumberLimits& limits)
 {
     std::string_view text = number;
     if (!text.empty() && (text.front() == '+' || text.front() == '-'))
@@ -81,25 +82,41 @@ void CheckNumberFits(std::string_view number, const TNumberLimits& limits, std::
     const auto point = text.find('.');
     const std::string_view integerPart = text.substr(0, point);
     const std::string_view fractionPart = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    std::string digits(integerPart);
-    digits.append(fractionPart);
-    if (!std::all_of(digits.begin(), digits.end(), IsDigit))
-        return;   // not a plain number: the caller's own check reports it
-    long pointAt = static_cast<long>(integerPart.size());
-    const auto firstSignificant = digits.find_first_not_of('0');
-    if (firstSignificant == std::string::npos)
-        return;   // zero fits everywhere
-    const auto lastSignificant = digits.find_last_not_of('0');
-    const long first = static_cast<long>(firstSignificant);
-    const long last = static_cast<long>(lastSignificant);
+    if (!std::all_of(integerPart.begin(), integerPart.end(), IsDigit) ||
+        !std::all_of(fractionPart.begin(), fractionPart.end(), IsDigit))
+        return true;   // not a plain number: the caller's own check reports it
+    // Positions in the digits of both halves one after the other.
+    const auto integerSize = static_cast<long>(integerPart.size());
+    long first = -1;
+    if (const auto at = integerPart.find_first_not_of('0'); at != std::string_view::npos)
+        first = static_cast<long>(at);
+    else if (const auto in = fractionPart.find_first_not_of('0'); in != std::string_view::npos)
+        first = integerSize + static_cast<long>(in);
+    if (first < 0)
+        return true;   // zero fits everywhere
+    long last = 0;
+    if (const auto in = fractionPart.find_last_not_of('0'); in != std::string_view::npos)
+        last = integerSize + static_cast<long>(in);
+    else
+        last = static_cast<long>(integerPart.find_last_not_of('0'));
     const bool exponentTooLarge = exponent > kMaxExponent || exponent < -kMaxExponent;
-    pointAt += exponentTooLarge ? 0 : exponent;
+    const long pointAt = integerSize + (exponentTooLarge ? 0 : exponent);
     const long integerDigits = std::max(pointAt - first, 0L);
     const long fractionDigits = std::max(last + 1 - pointAt, 0L);
     const bool tooManyIntegers = limits.integerDigits && integerDigits > *limits.integerDigits;
-    if (exponentTooLarge || tooManyIntegers || fractionDigits > limits.fractionDigits)
-        throw EConvertError("'" + std::string(number) + "' has more digits than a " + std::string(typeText) +
-                            " column holds; it is not rounded");
+    return !(exponentTooLarge || tooManyIntegers || fractionDigits > limits.fractionDigits);
+}
+
+void RaiseNumberDoesNotFit(std::string_view number, std::string_view typeText)
+{
+    throw EConvertError("'" + std::string(number) + "' has more digits than a " + std::string(typeText) +
+                        " column holds; it is not rounded");
+}
+
+void CheckNumberFits(std::string_view number, const TNumberLimits& limits, std::string_view typeText)
+{
+    if (!NumberFits(number, limits))
+        RaiseNumberDoesNotFit(number, typeText);
 }
 
 }  // namespace corvantis

@@ -24,9 +24,14 @@ struct TNumberLimits {
 // decimal(M,D)/numeric(M,D) -> {M-D, D}; decimal(M) -> {M, 0}; decimal -> {10, 0}; the integer
 // types -> {nothing, 0}; nothing for other types (floating point, text, ...).
 std::optional<TNumberLimits> NumberLimitsOf(std::string_view typeText);
-// Raises EConvertError when the number (an SQL number: sign, digits, point, exponent) has more
-// significant digits on either side of the point than the limits keep: the server would round it
-// or refuse it with a less telling message.
+// Whether the number (an SQL number: sign, digits, point, exponent) keeps within the limits'
+// significant digits on either side of the point; what is not a plain number fits (the caller's own
+// check reports it).
+bool NumberFits(std::string_view number, const TNumberLimits& limits);
+// Raises EConvertError when the number does not fit: the server would round it or refuse it with a
+// less telling message.
 void CheckNumberFits(std::string_view number, const TNumberLimits& limits, std::string_view typeText);
+// The error of a number that does not fit a column of that type.
+[[noreturn]] void RaiseNumberDoesNotFit(std::string_view number, std::string_view typeText);
 
 }  // namespace corvantis

@@ -520,8 +520,10 @@ bool TSqlCreator::IsBlankNumber(std::string_view trimmed) const
 
 void TSqlCreator::CheckNumberFits(int column, std::string_view number) const
 {
-    if (const auto& limits = m_numberLimits[static_cast<std::size_t>(column)])
-        corvantis::CheckNumberFits(number, *limits, ColumnDBType(column));
+    // The column's type text is looked up only for the error.
+    const auto& limits = m_numberLimits[static_cast<std::size_t>(column)];
+    if (limits && !NumberFits(number, *limits))
+        RaiseNumberDoesNotFit(number, ColumnDBType(column));
 }
 
 bool TSqlCreator::IsFieldNullValue(int column, std::string_view value) const
