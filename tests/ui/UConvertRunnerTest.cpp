@@ -38,6 +38,19 @@ struct TOutputControls {
     QString LastLine() const { return output.toPlainText().split('\n').last(); }
 };
 
+// A progress outputer showing a status on the controls of a convert page.
+struct TShownStatus {
+    TShownStatus()
+    {
+        controls.BindTo(outputer);
+        outputer.Bind(status);
+    }
+    TRunEventQueue queue;
+    TProgressConvertOutputer outputer{queue};
+    TOutputControls controls;
+    TConvertStatus status;
+};
+
 }  // namespace
 
 class TConvertRunnerTest : public QObject {
@@ -51,12 +64,8 @@ private slots:
             std::int64_t step;
         } cases[] = {{50, 1}, {250, 3}, {1000000, 100}};
         for (const auto& c : cases) {
-            TRunEventQueue queue;
-            TProgressConvertOutputer outputer(queue);
-            TOutputControls controls;
-            controls.BindTo(outputer);
-            TConvertStatus status;
-            outputer.Bind(status);
+            TShownStatus page;
+            auto& [queue, outputer, controls, status] = page;
             std::set<int> shown;
             connect(&controls.bar, &QProgressBar::valueChanged, this, [&](int value) { shown.insert(value); });
             status.Total = c.total;
@@ -77,12 +86,8 @@ private slots:
 
     void anUnknownTotalGrowsTheBar()
     {
-        TRunEventQueue queue;
-        TProgressConvertOutputer outputer(queue);
-        TOutputControls controls;
-        controls.BindTo(outputer);
-        TConvertStatus status;
-        outputer.Bind(status);
+        TShownStatus page;
+        auto& [queue, outputer, controls, status] = page;
         status.Total = -1;
         status.Start();
         status.Converted = 5;
@@ -95,12 +100,8 @@ private slots:
 
     void theEndLineCountsRowsAndErrors()
     {
-        TRunEventQueue queue;
-        TProgressConvertOutputer outputer(queue);
-        TOutputControls controls;
-        controls.BindTo(outputer);
-        TConvertStatus status;
-        outputer.Bind(status);
+        TShownStatus page;
+        auto& [queue, outputer, controls, status] = page;
         status.Total = 10;
         status.Start();
         status.Converted = 8;
