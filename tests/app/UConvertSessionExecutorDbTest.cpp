@@ -15,7 +15,7 @@
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "options/UProcessObjects.h"
-#include "support/URunSides.h"
+#include "support/URunSidesDbTest.h"
 #include "support/UTempDir.h"
 #include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
@@ -45,19 +45,12 @@ private:
     std::string m_name;
 };
 
-class ConvertSessionExecutorDb : public ::testing::Test {
+class ConvertSessionExecutorDb : public TRunSidesDbTest {
 protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
-        m_databases = std::make_unique<TTestDatabases>();
-        m_name = m_databases->Name();
-        const TServerSettings pg = *PostgresServer();
-        const TServerSettings my = *MysqlServer();
-        m_sides = std::make_unique<TRunSides>(m_dir);
-        m_pg = &m_sides->Pg();
-        m_my = &m_sides->My();
-        ASSERT_NO_THROW(m_sides->Logon(pg, my));
+        LogOnSides();
     }
 
     void TearDown() override
@@ -106,15 +99,6 @@ protected:
                "\r\nSelectedItems=" + selected + "\r\nDestSchema=" + m_name + "\r\nLoadType=Replace\r\nTableMaps=" +
                maps + "\r\n";
     }
-
-    // Declared before the connections: it drops the schema after they are closed.
-    std::unique_ptr<TTestDatabases> m_databases;
-    TTempDir m_dir;
-    std::unique_ptr<TRunSides> m_sides;
-    TDBObjectFactory* m_pg = nullptr;   // m_sides'
-    TDBObjectFactory* m_my = nullptr;   // m_sides'
-    std::unique_ptr<TConvertSessionExecutor> m_executor;
-    std::string m_name;
 };
 
 TEST_F(ConvertSessionExecutorDb, StopDuringTheSecondItemEndsItPartlyAndRunsNoMore)

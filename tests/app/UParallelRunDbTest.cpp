@@ -12,7 +12,7 @@
 #include "db/UUniQuery.h"
 #include "engine/UConvertOutputer.h"
 #include "logon/UDBObjectFactory.h"
-#include "support/URunSides.h"
+#include "support/URunSidesDbTest.h"
 #include "support/UTempDir.h"
 #include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
@@ -66,24 +66,14 @@ std::vector<long long> RecordCounts(const std::string& log)
     return counts;
 }
 
-class ParallelRunDb : public ::testing::Test {
+class ParallelRunDb : public TRunSidesDbTest {
 protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
-        m_databases = std::make_unique<TTestDatabases>();
-        m_name = m_databases->Name();
-        m_sides = std::make_unique<TRunSides>(m_dir);
-        m_pg = &m_sides->Pg();
-        m_my = &m_sides->My();
         // The MySQL side logs on to the test's database, so that the connections of the run can be told.
-        TServerSettings my = *MysqlServer();
-        my.database = m_name;
-        ASSERT_NO_THROW(m_sides->Logon(*PostgresServer(), my));
+        LogOnSides(true);
     }
-
-    TUniConnection& Pg() { return m_pg->GetConnection(); }
-    TUniConnection& My() { return m_my->GetConnection(); }
 
     // id-keyed table of `rows` rows; every `badEvery`-th code is too long for the destination.
     void Table(const std::string& table, int rows, int badEvery = 0)
@@ -168,15 +158,7 @@ protected:
         return my + pg;
     }
 
-    // Declared before the connections: it drops the schema after they are closed.
-    std::unique_ptr<TTestDatabases> m_databases;
-    TTempDir m_dir;
-    std::unique_ptr<TRunSides> m_sides;
-    TDBObjectFactory* m_pg = nullptr;   // m_sides'
-    TDBObjectFactory* m_my = nullptr;   // m_sides'
-    std::unique_ptr<TConvertSessionExecutor> m_executor;
     TResults m_results;
-    std::string m_name;
     int m_runs = 0;
 };
 

@@ -21,7 +21,7 @@
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
 #include "options/UProcessObjects.h"
-#include "support/URunSides.h"
+#include "support/URunSidesDbTest.h"
 #include "support/UTempDir.h"
 #include "support/UTestDatabases.h"
 #include "support/UTestServers.h"
@@ -180,19 +180,12 @@ std::string WithSchema(std::string text, const std::string& schema)
     return text;
 }
 
-class ToBeCreatedDb : public ::testing::Test {
+class ToBeCreatedDb : public TRunSidesDbTest {
 protected:
     void SetUp() override
     {
         CORVANTIS_REQUIRE_SERVERS();
-        m_databases = std::make_unique<TTestDatabases>();
-        m_name = m_databases->Name();
-        const TServerSettings pg = *PostgresServer();
-        const TServerSettings my = *MysqlServer();
-        m_sides = std::make_unique<TRunSides>(m_dir);
-        m_pg = &m_sides->Pg();
-        m_my = &m_sides->My();
-        ASSERT_NO_THROW(m_sides->Logon(pg, my));
+        LogOnSides();
         TRttiUtil::RegisterClass(kMysqlWriterClass, [] { return std::unique_ptr<TObject>(new TForcedModeWriter); });
     }
 
@@ -201,9 +194,6 @@ protected:
         TRttiUtil::RegisterClass(kMysqlWriterClass, [] { return std::unique_ptr<TObject>(new TMysqlWriter); });
         m_sides.reset();
     }
-
-    TUniConnection& Pg() { return m_pg->GetConnection(); }
-    TUniConnection& My() { return m_my->GetConnection(); }
 
     void RunScript(const char* script)
     {
@@ -257,15 +247,6 @@ protected:
         EXPECT_TRUE(m_executor->Execute());
         return ReadTextFileIfExists(file + ".log");
     }
-
-    // Declared before the connections: it drops the schema after they are closed.
-    std::unique_ptr<TTestDatabases> m_databases;
-    TTempDir m_dir;
-    std::unique_ptr<TRunSides> m_sides;
-    TDBObjectFactory* m_pg = nullptr;   // m_sides'
-    TDBObjectFactory* m_my = nullptr;   // m_sides'
-    std::unique_ptr<TConvertSessionExecutor> m_executor;
-    std::string m_name;
 };
 
 TEST_F(ToBeCreatedDb, EveryStrategyCopiesEveryShapeExactly)
