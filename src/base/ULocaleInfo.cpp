@@ -7,41 +7,45 @@
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#include <mutex>
 #include <sys/utsname.h>
 
 namespace corvantis {
 
 namespace {
 
-// The locale the environment asks for (LC_ALL, LC_*, LANG); "C" when it cannot be loaded.
-class TEnvironmentLocale {
-public:
-    explicit TEnvironmentLocale(int mask) : m_locale(newlocale(mask, "", static_cast<locale_t>(nullptr))) {}
-    ~TEnvironmentLocale()
-    {
-        if (m_locale)
-            freelocale(m_locale);
-    }
-    TEnvironmentLocale(const TEnvironmentLocale&) = delete;
-    TEnvironmentLocale& operator=(const TEnvironmentLocale&) = delete;
-
-    std::string Item(nl_item item, const char* fallback) const
-    {
-        const char* text = m_locale ? nl_langinfo_l(item, m_locale) : nullptr;
-        return (text && *text) ? text : fallback;
-    }
-
-private:
-    locale_t m_locale;
-};
+// Parallel lanes build their date and number parsers at the same time, each loading the locale.
+// glibc guards its locale lists with a lock of its own that ThreadSanitizer cannot see, which
+// then reports the loads and frees as races; one lock of ours around each load shows the order.
+std::mutex g_localeLoad;
 
 }  // namespace
 
-std::string SystemDecimalSeparator() { return TEnvironmentLocale(LC_NUMERIC_MASK).Item(RADIXCHAR, "."); }
+std::vector<std::string> EnvironmentLocaleItems(int categoryMask, std::span<const TLocaleItem> items)
+{
+    std::vector<std::string> texts;
+    texts.reserve(items.size());
+    const std::lock_guard lock(g_localeLoad);
+    const locale_t locale = newlocale(categoryMask, "", static_cast<locale_t>(nullptr));
+    for (const auto& [item, fallback] : items) {
+        const char* text = locale ? nl_langinfo_l(item, locale) : nullptr;
+        texts.emplace_back((text && *text) ? std::string_view(text) : fallback);
+    }
+    if (locale)
+        freelocale(locale);
+    return texts;
+}
+
+std::string SystemDecimalSeparator()
+{
+    const TLocaleItem radix{RADIXCHAR, "."};
+    return EnvironmentLocaleItems(LC_NUMERIC_MASK, {&radix, 1}).front();
+}
 
 std::string SystemLanguageName()
 {
-    std::string language = TEnvironmentLocale(LC_IDENTIFICATION_MASK).Item(_NL_IDENTIFICATION_LANGUAGE, "");
+    const TLocaleItem languageItem{_NL_IDENTIFICATION_LANGUAGE, ""};
+    std::string language = EnvironmentLocaleItems(LC_IDENTIFICATION_MASK, {&languageItem, 1}).front();
     // The C and POSIX locales identify no language; they read as English.
     if (language.empty() || ContainsText(language, "i18n") || ContainsText(language, "ISO/IEC"))
         language = "English";

@@ -1,5 +1,7 @@
 #include "engine/UDateLocaleTranslator.h"
 
+#include "base/ULocaleInfo.h"
+
 #include <algorithm>
 #include <utility>
 #include <langinfo.h>
@@ -22,27 +24,6 @@ bool StartsIgnoringCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-class TTimeLocale {
-public:
-    TTimeLocale() : m_locale(newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr))) {}
-    ~TTimeLocale()
-    {
-        if (m_locale)
-            freelocale(m_locale);
-    }
-    TTimeLocale(const TTimeLocale&) = delete;
-    TTimeLocale& operator=(const TTimeLocale&) = delete;
-
-    std::string Item(nl_item item, std::string_view fallback) const
-    {
-        const char* text = m_locale ? nl_langinfo_l(item, m_locale) : nullptr;
-        return (text && *text) ? std::string(text) : std::string(fallback);
-    }
-
-private:
-    locale_t m_locale;
-};
-
 constexpr std::array<std::string_view, 12> kCMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -50,14 +31,17 @@ constexpr std::array<std::string_view, 12> kCMonthNames = {"Jan", "Feb", "Mar", 
 
 TDateLocaleTranslator::TDateLocaleTranslator()
 {
-    const TTimeLocale locale;
-    static constexpr nl_item kAbbreviatedMonths[] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4,  ABMON_5,  ABMON_6,
-                                                     ABMON_7, ABMON_8, ABMON_9, ABMON_10, ABMON_11, ABMON_12};
-    for (std::size_t i = 0; i < m_localMonths.size(); ++i)
-        m_localMonths[i] = locale.Item(kAbbreviatedMonths[i], kCMonthNames[i]);
     // Locales without a 12-hour clock have no AM/PM words; the English ones stand in.
-    m_localAm = locale.Item(AM_STR, "AM");
-    m_localPm = locale.Item(PM_STR, "PM");
+    static constexpr TLocaleItem kItems[] = {
+        {ABMON_1, kCMonthNames[0]}, {ABMON_2, kCMonthNames[1]},   {ABMON_3, kCMonthNames[2]},
+        {ABMON_4, kCMonthNames[3]}, {ABMON_5, kCMonthNames[4]},   {ABMON_6, kCMonthNames[5]},
+        {ABMON_7, kCMonthNames[6]}, {ABMON_8, kCMonthNames[7]},   {ABMON_9, kCMonthNames[8]},
+        {ABMON_10, kCMonthNames[9]}, {ABMON_11, kCMonthNames[10]}, {ABMON_12, kCMonthNames[11]},
+        {AM_STR, "AM"},             {PM_STR, "PM"}};
+    auto texts = EnvironmentLocaleItems(LC_TIME_MASK, kItems);
+    std::move(texts.begin(), texts.begin() + 12, m_localMonths.begin());
+    m_localAm = std::move(texts[12]);
+    m_localPm = std::move(texts[13]);
 }
 
 TDateLocaleTranslator::TDateLocaleTranslator(std::array<std::string, 12> localMonths, std::string localAm,
