@@ -41,7 +41,7 @@ bool StartsWithText(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::string Trim(std::string_view text)
+std::string_view TrimmedView(std::string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -49,8 +49,10 @@ std::string Trim(std::string_view text)
         ++begin;
     while (end > begin && IsBlankOrControl(text[end - 1]))
         --end;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
+
+std::string Trim(std::string_view text) { return std::string(TrimmedView(text)); }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
@@ -106,7 +108,7 @@ std::vector<std::string> SplitLines(std::string_view text)
 
 bool TryParseInt(std::string_view text, long long& value)
 {
-    const std::string trimmed = Trim(text);
+    const std::string_view trimmed = TrimmedView(text);
     const char* first = trimmed.data();
     const char* last = first + trimmed.size();
     if (first != last && *first == '+')

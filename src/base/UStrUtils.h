@@ -13,6 +13,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool ContainsText(std::string_view text, std::string_view part);   // case-insensitive
 bool StartsWithText(std::string_view text, std::string_view prefix);  // case-insensitive
 std::string Trim(std::string_view text);   // blanks and control characters at both ends
+std::string_view TrimmedView(std::string_view text);   // the same, without a copy
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Splits at every separator; an empty text gives one empty item.
 std::vector<std::string> Split(std::string_view text, char separator);

@@ -3,9 +3,11 @@
 #include "base/ULog.h"
 #include "db/UUniConnectionImpl.h"
 
-#include <array>
 #include <atomic>
 #include <random>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvantis {
 
@@ -42,6 +44,36 @@ void AppendHexBytea(std::string& out, std::string_view bytes)
         out += kDigits[(static_cast<unsigned char>(c) >> 4) & 0xF];
         out += kDigits[static_cast<unsigned char>(c) & 0xF];
     }
+}
+
+// The first of the characters a load's text escapes (backslash, tab, line feed, carriage return,
+// NUL) in [p, end), or end. Every value of a load passes here: sixteen bytes are looked at at once.
+const char* FindLoadSpecial(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, backslash), _mm_cmpeq_epi8(block, tab)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed),
+                                                   _mm_cmpeq_epi8(block, carriageReturn)),
+                                      _mm_cmpeq_epi8(block, nul)));
+        if (const int mask = _mm_movemask_epi8(hits); mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0')
+            return p;
+    }
+    return p;
 }
 
 }  // namespace
@@ -101,21 +133,14 @@ void TUniLoader::AppendEscaped(std::string& out, std::string_view value, bool bi
         return;
     }
     // Runs of plain characters are copied whole; only the five special ones are rewritten.
-    static constexpr auto kSpecial = [] {
-        std::array<bool, 256> special{};
-        for (const unsigned char c : {'\\', '\t', '\n', '\r', '\0'})
-            special[c] = true;
-        return special;
-    }();
     const char* const end = value.data() + value.size();
     const char* run = value.data();
-    for (const char* p = run; p != end; ++p) {
-        const char c = *p;
-        if (!kSpecial[static_cast<unsigned char>(c)])
-            continue;
-        out.append(run, static_cast<std::size_t>(p - run));
-        run = p + 1;
-        switch (c) {
+    for (;;) {
+        const char* const special = FindLoadSpecial(run, end);
+        out.append(run, static_cast<std::size_t>(special - run));
+        if (special == end)
+            break;
+        switch (*special) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
@@ -125,8 +150,8 @@ void TUniLoader::AppendEscaped(std::string& out, std::string_view value, bool bi
             out += postgres ? "\\000" : "\\0";
             break;
         }
+        run = special + 1;
     }
-    out.append(run, static_cast<std::size_t>(end - run));
 }
 
 std::string& TUniLoader::StartLine(std::size_t valueCount)
@@ -170,7 +195,7 @@ void TUniLoader::AppendRow(const std::vector<std::optional<std::string>>& values
     EndLine(out);
 }
 
-void TUniLoader::AppendRow(const std::vector<std::string>& values, const std::vector<bool>& nulls)
+void TUniLoader::AppendRow(const std::vector<std::string_view>& values, const std::vector<bool>& nulls)
 {
     std::string& out = StartLine(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -59,8 +59,9 @@ public:
     // One row: one value per column, std::nullopt for NULL. EDatabaseError when the number of
     // values differs from the number of columns.
     void AppendRow(const std::vector<std::optional<std::string>>& values);
-    // Same with separate null flags (a true flag sends NULL whatever the text).
-    void AppendRow(const std::vector<std::string>& values, const std::vector<bool>& nulls);
+    // Same with separate null flags (a true flag sends NULL whatever the text); the texts are
+    // copied into the load before this returns.
+    void AppendRow(const std::vector<std::string_view>& values, const std::vector<bool>& nulls);
     // Sends what is left and ends the load. Server errors raise EUniError; no row of a failed
     // load is kept by the server (COPY and LOAD DATA are one statement each).
     TUniLoadResult Finish();

@@ -68,39 +68,46 @@ std::optional<TNumberLimits> NumberLimitsOf(std::string_view typeText)
     return TNumberLimits{static_cast<int>(precision - scale), static_cast<int>(scale)};
 }
 
-// Runs on every numeric value of a load: the two halves are read where they are, nothing is copied.
+// Runs on every numeric value of a load: one pass over the text, nothing is copied.
 bool NumberFits(std::string_view number, const TNumberLimits& limits)
 {
-    std::string_view text = number;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-        text.remove_prefix(1);
-    long exponent = 0;
-    if (const auto e = text.find_first_of("eE"); e != std::string_view::npos) {
-        exponent = std::strtol(std::string(text.substr(e + 1)).c_str(), nullptr, 10);
-        text = text.substr(0, e);
+    const char* p = number.data();
+    const char* const end = p + number.size();
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    // Positions count the digits of both halves one after the other.
+    long digits = 0;
+    long pointAt = -1;   // digits before the point
+    long first = -1;     // first and last digit other than 0
+    long last = -1;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (IsDigit(c)) {
+            if (c != '0') {
+                if (first < 0)
+                    first = digits;
+                last = digits;
+            }
+            ++digits;
+        } else if (c == '.' && pointAt < 0) {
+            pointAt = digits;
+        } else {
+            break;
+        }
     }
-    const auto point = text.find('.');
-    const std::string_view integerPart = text.substr(0, point);
-    const std::string_view fractionPart = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (!std::all_of(integerPart.begin(), integerPart.end(), IsDigit) ||
-        !std::all_of(fractionPart.begin(), fractionPart.end(), IsDigit))
-        return true;   // not a plain number: the caller's own check reports it
-    // Positions in the digits of both halves one after the other.
-    const auto integerSize = static_cast<long>(integerPart.size());
-    long first = -1;
-    if (const auto at = integerPart.find_first_not_of('0'); at != std::string_view::npos)
-        first = static_cast<long>(at);
-    else if (const auto in = fractionPart.find_first_not_of('0'); in != std::string_view::npos)
-        first = integerSize + static_cast<long>(in);
+    if (pointAt < 0)
+        pointAt = digits;
+    long exponent = 0;
+    if (p != end) {
+        if (*p != 'e' && *p != 'E')
+            return true;   // not a plain number: the caller's own check reports it
+        exponent = std::strtol(std::string(p + 1, end).c_str(), nullptr, 10);
+    }
     if (first < 0)
         return true;   // zero fits everywhere
-    long last = 0;
-    if (const auto in = fractionPart.find_last_not_of('0'); in != std::string_view::npos)
-        last = integerSize + static_cast<long>(in);
-    else
-        last = static_cast<long>(integerPart.find_last_not_of('0'));
     const bool exponentTooLarge = exponent > kMaxExponent || exponent < -kMaxExponent;
-    const long pointAt = integerSize + (exponentTooLarge ? 0 : exponent);
+    if (!exponentTooLarge)
+        pointAt += exponent;
     const long integerDigits = std::max(pointAt - first, 0L);
     const long fractionDigits = std::max(last + 1 - pointAt, 0L);
     const bool tooManyIntegers = limits.integerDigits && integerDigits > *limits.integerDigits;

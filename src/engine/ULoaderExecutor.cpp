@@ -37,6 +37,8 @@ void TLoaderExecutor::Prepare()
     m_async = creator.Helper().SendsGroupsWhileGathering();
     m_fieldTypes.clear();
     m_values.assign(static_cast<std::size_t>(ColumnCount()), std::string());
+    m_places.assign(static_cast<std::size_t>(ColumnCount()), TNormalPlace{});
+    m_texts.assign(static_cast<std::size_t>(ColumnCount()), std::string_view());
     m_nulls.assign(static_cast<std::size_t>(ColumnCount()), true);
     for (int column = 0; column < ColumnCount(); ++column)
         m_fieldTypes.push_back(creator.FieldType(column));
@@ -59,16 +61,33 @@ void TLoaderExecutor::BeginRow(std::int64_t row)
     m_rowStarted = true;
 }
 
+// The column's load text for the value as received; the value is then kept in the raw row, and
+// the text is taken from there (or from m_values) when the row is appended.
+void TLoaderExecutor::Normalize(int column, std::string_view value)
+{
+    const auto index = static_cast<std::size_t>(column);
+    std::string_view normal;
+    m_nulls[index] = NormalValue(column, m_fieldTypes[index], value, m_values[index], normal) == TValueKind::Null;
+    const auto at = reinterpret_cast<std::uintptr_t>(normal.data());
+    const auto from = reinterpret_cast<std::uintptr_t>(value.data());
+    TNormalPlace& place = m_places[index];
+    place.inRaw = !normal.empty() && at >= from && at + normal.size() <= from + value.size();
+    if (place.inRaw) {
+        place.offset = at - from;
+        place.size = normal.size();
+    } else if (normal.data() != m_values[index].data() || normal.size() != m_values[index].size()) {
+        m_values[index].assign(normal);
+    }
+}
+
 void TLoaderExecutor::SetValue(std::int64_t row, int column, std::string_view value)
 {
     if (!m_rowStarted)
         BeginRow(row);
-    const auto index = static_cast<std::size_t>(column);
     try {
-        const TValueKind kind = NormalValue(column, m_fieldTypes[index], value, m_values[index]);
-        m_nulls[index] = kind == TValueKind::Null;
+        Normalize(column, value);
     } catch (const std::exception& error) {
-        m_nulls[index] = true;
+        m_nulls[static_cast<std::size_t>(column)] = true;
         RethrowValueError(column, error);
     }
     Current().raw.SetValue(column, value, false);
@@ -95,11 +114,25 @@ void TLoaderExecutor::BeginLoad(TGroup& group)
     group.loader->Begin(table.SchemaName, table.TableName, std::move(columns));
 }
 
+// The load texts of row `row` of the raw rows, where Normalize placed them.
+void TLoaderExecutor::PlaceTexts(const TBufferedRows& raw, int row)
+{
+    for (std::size_t index = 0; index < m_texts.size(); ++index) {
+        const TNormalPlace& place = m_places[index];
+        if (m_nulls[index])
+            m_texts[index] = std::string_view();
+        else if (place.inRaw)
+            m_texts[index] = raw.Value(row, static_cast<int>(index)).substr(place.offset, place.size);
+        else
+            m_texts[index] = m_values[index];
+    }
+}
+
 void TLoaderExecutor::AppendNormalRow(TGroup& group)
 {
     if (!group.loader->Loading())
         BeginLoad(group);
-    group.loader->AppendRow(m_values, m_nulls);
+    group.loader->AppendRow(m_texts, m_nulls);
 }
 
 void TLoaderExecutor::Post(std::int64_t row)
@@ -108,10 +141,11 @@ void TLoaderExecutor::Post(std::int64_t row)
         BeginRow(row);
     m_rowStarted = false;
     TGroup& group = Current();
+    PlaceTexts(group.raw, group.raw.Count() - 1);
     if (StatementLimit() > 0) {
         std::int64_t bytes = 0;
-        for (std::size_t column = 0; column < m_values.size(); ++column)
-            bytes += m_nulls[column] ? 2 : static_cast<std::int64_t>(m_values[column].size()) + 1;
+        for (std::size_t column = 0; column < m_texts.size(); ++column)
+            bytes += m_nulls[column] ? 2 : static_cast<std::int64_t>(m_texts[column].size()) + 1;
         try {
             CheckStatementSize(bytes);
         } catch (...) {
@@ -235,11 +269,12 @@ void TLoaderExecutor::Refill(TGroup& group)
     group.loader->Cancel();
     for (int row = 0; row < group.raw.Count(); ++row) {
         for (int column = 0; column < ColumnCount(); ++column) {
-            const auto index = static_cast<std::size_t>(column);
-            m_nulls[index] = group.raw.IsNull(row, column) ||
-                             NormalValue(column, m_fieldTypes[index], group.raw.Value(row, column), m_values[index]) ==
-                                 TValueKind::Null;
+            if (group.raw.IsNull(row, column))
+                m_nulls[static_cast<std::size_t>(column)] = true;
+            else
+                Normalize(column, group.raw.Value(row, column));
         }
+        PlaceTexts(group.raw, row);
         AppendNormalRow(group);
     }
 }

@@ -48,8 +48,18 @@ private:
         std::exception_ptr error;   // set by Send: why it failed
         std::string log;       // set by Send: what to log about it
     };
+    // Where a column's load text is: most values are their own normal form, so only the place of
+    // that text within the value as received (kept in the group's raw row) is noted; the others
+    // are made in m_values.
+    struct TNormalPlace {
+        bool inRaw = false;
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
     TGroup& Current() { return m_groups[m_current]; }
+    void Normalize(int column, std::string_view value);
     void BeginLoad(TGroup& group);
+    void PlaceTexts(const TBufferedRows& raw, int row);
     void AppendNormalRow(TGroup& group);
     void Refill(TGroup& group);
     void Load();
@@ -61,8 +71,10 @@ private:
     int m_current = 0;
     TGroup* m_sent = nullptr;   // the group whose load runs (or ran) on the send thread
     std::vector<TFieldType> m_fieldTypes;
-    std::vector<std::string> m_values;   // the current row, ready to load
+    std::vector<std::string> m_values;       // the current row's texts made by conversion
+    std::vector<TNormalPlace> m_places;      // the current row's texts, per column
     std::vector<bool> m_nulls;
+    std::vector<std::string_view> m_texts;   // the row being appended to the load
     bool m_useTransaction = false;
     bool m_async = false;
     bool m_rowStarted = false;

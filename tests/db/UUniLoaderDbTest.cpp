@@ -25,6 +25,10 @@ const std::vector<LoadRow> kLoadRows = {
     {"back\\slash \\N \\t", "\\\\N"s},
     {"non-ASCII \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\x00\xff\x80\x5c\x00"s},
     {"\\N", "\\N"s},
+    // Specials at both ends of 16-byte blocks, and runs that end at them.
+    {std::string(15, 'a') + "\\" + std::string(15, 'b') + "\t\n" + std::string(16, 'c') + "\r" + std::string(16, 'd'),
+     std::string(16, 'x') + "\0\\"s + std::string(14, 'y') + "\n"s},
+    {std::string(16, 'p'), std::string(32, 'q')},
 };
 
 void LoadAndCheck(TUniConnection& c, const std::string& schema)
@@ -70,7 +74,7 @@ TEST_F(UniLoader, NullFlagsWinOverText)
     pg->ExecSQL("create table t (a text, b text)");
     TUniLoader loader(pg.get());
     loader.Begin("", "t", {{"a"}, {"b"}});
-    loader.AppendRow(std::vector<std::string>{"kept", "dropped"}, std::vector<bool>{false, true});
+    loader.AppendRow(std::vector<std::string_view>{"kept", "dropped"}, std::vector<bool>{false, true});
     EXPECT_EQ(loader.Finish().rowsLoaded, 1);
     TUniQuery query(pg.get());
     query.SetSQL("select a, b from t");

@@ -1,5 +1,6 @@
 target_sources(unit_tests PRIVATE
   engine/UBadFileCreatorTest.cpp
+  engine/UColumnValueRulesTest.cpp
   engine/UConvertOutputerTest.cpp
   engine/UDBConvertObjectFactoryTest.cpp
   engine/UDBWriterTest.cpp
