@@ -177,9 +177,6 @@ std::string TTableStreams::Plan(int count)
     TUniConnection& source = *m_source;
     if (source.InTransaction())
         return "its source connection is in a transaction.";
-    const TPostgresDBHelper helper;
-    for (const std::string& column : sourceKey)
-        m_keyColumns.push_back(helper.QuoteName(column));
     auto& reader = dynamic_cast<TUniDBReader&>(*m_item.Reader);
     try {
         source.StartTransaction(TIsolationLevel::RepeatableRead, true);
@@ -189,7 +186,7 @@ std::string TTableStreams::Plan(int count)
         query.Open();
         m_snapshot = query.AsString(0);
         query.Close();
-        Boundaries(sourceKey, count);
+        Boundaries(count);
         if (m_bounds.empty()) {
             EndSnapshot();
             return "the table has too few rows.";
@@ -200,116 +197,43 @@ std::string TTableStreams::Plan(int count)
     }
     m_baseStatement = reader.Statement;
     reader.Statement = m_baseStatement + " where " + RangeCondition(0);
-    m_description = "The table is copied in " + std::to_string(m_bounds.size() + 1) + " streams by key ranges of (" +
-                    JoinNames(sourceKey) + ").";
+    m_description = "The table is copied in " + std::to_string(m_bounds.size() + 1) +
+                    " streams by ranges of its pages (key: " + JoinNames(sourceKey) + ").";
     return {};
 }
 
-// The key values that start the second to last range, read in the snapshot: the rows split about
-// evenly. A big table's bounds are quantiles of a sample of its pages, which costs a fraction of
-// walking the key to the exact positions: at least some ten thousand keys from at least four
-// thousand pages (a page holds neighbouring keys, so it is the pages that make the quantiles
-// close: within about 2 % of the rows). A small table's bounds (or those of one the server has no
-// estimate for yet) are read at the exact positions.
-void TTableStreams::Boundaries(const std::vector<std::string>& sourceKey, int count)
+// The pages that start the second to last range, read in the snapshot: the table's pages split
+// evenly, and with them its rows. A range of pages is read by a TID range scan, which visits its
+// own pages only (PostgreSQL 14 on; an older server reads every page and keeps the range's rows):
+// a range of the key would be read through its index, at ten times the server's work. Each row
+// the snapshot sees lies on one page, so every row is read by exactly one stream; rows the
+// snapshot does not see may lie anywhere, also on pages added since (the last range has no end).
+void TTableStreams::Boundaries(int count)
 {
-    constexpr long long kSampleFrom = 50000;   // estimated rows from which the bounds are sampled
-    constexpr double kSampleRows = 10000;
-    constexpr double kSamplePages = 4000;
     auto& reader = dynamic_cast<TUniDBReader&>(*m_item.Reader);
     TUniConnection& source = *m_source;
     const std::string table = TPostgresDBHelper().FullTableName(reader.SchemaName, reader.TableName);
-    std::string keys;
-    std::string texts;
-    for (const std::string& column : m_keyColumns) {
-        // Qualified, so that the order is the key's own and not that of the text columns of the
-        // same names (a bare name in ORDER BY means the output column).
-        keys += (keys.empty() ? "" : ", ") + std::string("k.") + column;
-        texts += (texts.empty() ? "" : ", ") + std::string("k.") + column + "::text";
-    }
-    const auto keyValues = [&](TUniQuery& query) {
-        std::vector<std::string> values;
-        for (std::size_t column = 0; column < sourceKey.size(); ++column)
-            values.push_back(query.AsString(static_cast<int>(column)));
-        return values;
-    };
     TUniQuery query(&source);
-    query.SetSQL("select reltuples::bigint, relpages::bigint from pg_class where oid = to_regclass(" +
-                 source.QuoteString(table) + ")");
+    query.SetSQL("select pg_relation_size(" + source.QuoteString(table) +
+                 "::regclass) / current_setting('block_size')::bigint");
     query.Open();
-    const bool known = !query.Eof() && !query.Field(0).IsNull();
-    const long long estimate = known ? query.Field(0).AsLargeInt() : -1;
-    const long long pages = known ? std::max<long long>(1, query.Field(1).AsLargeInt()) : 1;
+    const long long pages = query.Field(0).AsLargeInt();
     query.Close();
-    if (estimate >= kSampleFrom) {
-        // The percentage in ten-thousandths, written without the locale's decimal separator.
-        const double share =
-            std::max(kSampleRows / static_cast<double>(estimate), kSamplePages / static_cast<double>(pages));
-        const auto tenThousandths = std::clamp<long long>(static_cast<long long>(1000000.0 * share) + 1, 1, 1000000);
-        std::string fraction = std::to_string(tenThousandths % 10000);
-        fraction.insert(0, 4 - fraction.size(), '0');
-        // The server sorts the sample and answers only the keys that start each range after the
-        // first: the first of each equal share of the sample's rows.
-        std::string columns;
-        std::string aliases;
-        for (std::size_t column = 0; column < m_keyColumns.size(); ++column) {
-            const std::string alias = "c" + std::to_string(column);
-            columns += std::string(columns.empty() ? "" : ", ") + "k." + m_keyColumns[column] + "::text as " + alias;
-            aliases += (aliases.empty() ? "" : ", ") + alias;
-        }
-        const std::string streams = std::to_string(count);
-        query.SetSQL("select " + aliases + ", total from (select " + columns + ", row_number() over (order by " + keys +
-                     ") as rn, count(*) over () as total from " + table + " k tablesample system (" +
-                     std::to_string(tenThousandths / 10000) + "." + fraction + ")) s where rn > 1 and (rn - 1) * " +
-                     streams + " / total <> (rn - 2) * " + streams + " / total order by rn");
-        query.Open();
-        std::vector<std::vector<std::string>> bounds;
-        long long sampled = 0;
-        for (; !query.Eof(); query.Next()) {
-            bounds.push_back(keyValues(query));
-            sampled = query.Field(static_cast<int>(sourceKey.size())).AsLargeInt();
-        }
-        query.Close();
-        if (sampled >= static_cast<long long>(count) * 10) {
-            for (auto& bound : bounds) {
-                if (m_bounds.empty() || m_bounds.back() != bound)
-                    m_bounds.push_back(std::move(bound));
-            }
-            return;
-        }
-    }
-    query.SetSQL("select count(*) from " + table);
-    query.Open();
-    const long long rows = query.Field(0).AsLargeInt();
-    query.Close();
-    const long long streams = std::min<long long>(count, rows);
-    for (long long j = 1; j < streams; ++j) {
-        query.SetSQL("select " + texts + " from " + table + " k order by " + keys + " offset " +
-                     std::to_string(rows * j / streams) + " limit 1");
-        query.Open();
-        m_bounds.push_back(keyValues(query));
-        query.Close();
-    }
+    const long long streams = std::min<long long>(count, pages);
+    for (long long j = 1; j < streams; ++j)
+        m_bounds.push_back(pages * j / streams);
 }
 
-// Range `index` of the key: below the first bound, between two, or from the last bound on. The
-// bound values are the server's own text of the key, as escaped literals of the key's types.
+// Range `index` of the pages: below the first bound, between two, or from the last bound on.
 std::string TTableStreams::RangeCondition(int index) const
 {
-    TUniConnection& source = *m_source;
-    const auto literal = [&](const std::vector<std::string>& values) {
-        std::string text;
-        for (const std::string& value : values)
-            text += (text.empty() ? "" : ", ") + source.QuoteString(value);
-        return "(" + text + ")";
-    };
-    const std::string key = "(" + JoinNames(m_keyColumns) + ")";
+    const auto page = [](long long number) { return "'(" + std::to_string(number) + ",0)'::tid"; };
     const auto at = static_cast<std::size_t>(index);
     std::string condition;
     if (index > 0)
-        condition = key + " >= " + literal(m_bounds[at - 1]);
+        condition = "ctid >= " + page(m_bounds[at - 1]);
     if (at < m_bounds.size())
-        condition += (condition.empty() ? "" : " and ") + key + " < " + literal(m_bounds[at]);
+        condition += (condition.empty() ? "" : " and ") + std::string("ctid < ") + page(m_bounds[at]);
     return condition;
 }
 

@@ -1,5 +1,6 @@
-// One table copied by several streams at once: key ranges of one consistent snapshot, each read and
-// written on connections of its own, with one rejected-row file and one error limit.
+// One table copied by several streams at once: ranges of the pages of one consistent snapshot, each
+// read and written on connections of its own, with one rejected-row file and one error limit. The
+// table's key keeps the streams' rows apart in the destination.
 #pragma once
 
 #include "app/UGridDataConverter.h"
@@ -30,7 +31,7 @@ public:
 
     // Before the item's reader opens: answers why the item cannot be split ("" when it is). When it
     // is, the item's source connection holds the snapshot's transaction and the item's reader reads
-    // the first of `count` key ranges (fewer when the table has fewer rows).
+    // the first of `count` page ranges (fewer when the table has fewer pages).
     std::string Plan(int count);
     // What Plan decided, for the run's log.
     const std::string& Description() const { return m_description; }
@@ -48,14 +49,13 @@ public:
 private:
     struct TStream;
     std::string CheckItem(std::vector<std::string>& sourceKey, std::vector<std::string>& destKey) const;
-    void Boundaries(const std::vector<std::string>& sourceKey, int count);
+    void Boundaries(int count);
     std::string RangeCondition(int index) const;
 
     TConvertItem& m_item;
     TUniConnection* m_source = nullptr;   // the item's source connection (non-owning)
     TStreamShare m_share;
-    std::vector<std::string> m_keyColumns;   // quoted
-    std::vector<std::vector<std::string>> m_bounds;   // per boundary, the key values as text
+    std::vector<long long> m_bounds;   // the first page of each range after the first
     std::string m_snapshot;
     std::string m_description;
     std::string m_baseStatement;

@@ -205,7 +205,7 @@ TEST_F(ParallelRunDb, ItemsAtOnceAndInStreamsAreVerifiedAgainstTheirWholeSource)
 {
     Table("a", 3000);
     Table("c", 2500);
-    Table("d", 10);
+    Table("d", 1000);
     const std::vector<std::string> lines =
         LogLines(Execute("verify.ula", ManyTables("a,c,d"), 2, 2, [](TConvertSessionExecutor& executor) {
             executor.SetVerifyAfterLoad(true);
@@ -247,7 +247,7 @@ TEST_F(ParallelRunDb, StreamsOverACompositeKeyReportEveryFailedRowAndAddUp)
                  "then 'far too long ' || g else 'ok' end from generate_series(0, 9999) g");
     My().ExecSQL("create table " + m_name + ".s (a int, b int, code varchar(5), primary key (a, b))");
     const std::string log = Execute("s.uld", OneTable("s"), 1, 2);
-    EXPECT_THAT(log, HasSubstr("] The table is copied in 2 streams by key ranges of (a, b).\r\n"));
+    EXPECT_THAT(log, HasSubstr("] The table is copied in 2 streams by ranges of its pages (key: a, b).\r\n"));
     const TConvertStatus& status = m_executor->Converter().Status();
     EXPECT_EQ(MyCount("s"), 9995);
     EXPECT_EQ(status.Converted, 9995);
@@ -265,29 +265,25 @@ TEST_F(ParallelRunDb, StreamsOverACompositeKeyReportEveryFailedRowAndAddUp)
     EXPECT_EQ(Scalar(My(), "select count(*) from " + m_name + ".s where code <> 'ok'"), 0);
 }
 
-// The streams split a table into ranges of about equal rows, by the order of its key's own type:
-// a big table at keys of a sample of its pages, a small one at exact positions. Every row is
-// copied exactly once.
-TEST_F(ParallelRunDb, StreamsSplitATableIntoEqualRangesOfItsKey)
+// The streams split a table into ranges of its pages, and so of about equal rows (within a page's
+// rows, here some 180), whatever the order of its key. Every row is copied exactly once.
+TEST_F(ParallelRunDb, StreamsSplitATableIntoEqualRangesOfItsPages)
 {
     struct TCase {
         std::string table;
         int rows, streams;
-        long long least, most;   // rows of each stream
     };
-    // Ids 1..n: ordered as text ("1", "10", "100", ...) the ranges would be far from equal.
-    const TCase cases[] = {{"big", 70000, 3, 23000, 23700}, {"small", 1000, 2, 500, 500}};
+    const TCase cases[] = {{"big", 70000, 3}, {"small", 1000, 2}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.table);
         const std::string table = m_name + "." + c.table;
         Pg().ExecSQL("create table " + table + " (id int, part int, code text, primary key (part, id))");
         Pg().ExecSQL("insert into " + table + " select g, 1, 'ok' from generate_series(1, " + std::to_string(c.rows) +
                      ") g");
-        Pg().ExecSQL("analyze " + table);
         My().ExecSQL("create table " + table + " (id int, part int, code varchar(5), primary key (part, id))");
         const std::string log = Execute(c.table + ".uld", OneTable(c.table), 1, c.streams);
         EXPECT_THAT(log, HasSubstr("] The table is copied in " + std::to_string(c.streams) +
-                                   " streams by key ranges of (part, id).\r\n"));
+                                   " streams by ranges of its pages (key: part, id).\r\n"));
         // The other streams' counts, then the item's total; the first stream's is the rest.
         std::vector<long long> counts = RecordCounts(log);
         ASSERT_EQ(counts.size(), static_cast<std::size_t>(c.streams)) << log;
@@ -295,8 +291,8 @@ TEST_F(ParallelRunDb, StreamsSplitATableIntoEqualRangesOfItsKey)
         for (std::size_t other = 0; other + 1 < counts.size(); ++other)
             counts.back() -= counts[other];
         for (const long long rows : counts) {
-            EXPECT_GE(rows, c.least) << log;
-            EXPECT_LE(rows, c.most) << log;
+            EXPECT_GE(rows, c.rows / c.streams - 200) << log;
+            EXPECT_LE(rows, c.rows / c.streams + 200) << log;
         }
         EXPECT_EQ(MyCount(c.table), c.rows);
         EXPECT_EQ(Scalar(My(), "select sum(id) from " + table), static_cast<long long>(c.rows) * (c.rows + 1) / 2);
@@ -321,7 +317,8 @@ TEST_F(ParallelRunDb, TheErrorLimitStopsEveryStream)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Maxinum error count (2) exceeded. "), 1) << log;
 }
 
-// Rows added to and deleted from the source while the streams copy are neither copied nor missed:
+// Rows added to, changed in and deleted from the source while the streams copy are neither copied
+// nor missed nor copied twice:
 // every stream reads the table as it was when the copy began.
 TEST_F(ParallelRunDb, StreamsReadOneSnapshot)
 {
@@ -338,12 +335,15 @@ TEST_F(ParallelRunDb, StreamsReadOneSnapshot)
                            "generate_series(0, 999) g");
             other->ExecSQL("insert into " + m_name + ".s select -1, g, 'new' from generate_series(0, 9) g");
             other->ExecSQL("delete from " + m_name + ".s where a in (50, 150)");
+            // New versions of changed rows lie on other pages (of another range) than the old ones.
+            other->ExecSQL("update " + m_name + ".s set code = 'upd' where a in (10, 190)");
         });
     });
     EXPECT_THAT(log, HasSubstr("] The table is copied in 2 streams"));
     EXPECT_EQ(MyCount("s"), 20000);
     EXPECT_EQ(Scalar(My(), "select count(*) from " + m_name + ".s where code = 'new'"), 0);
     EXPECT_EQ(Scalar(My(), "select count(*) from " + m_name + ".s where a in (50, 150)"), 200);
+    EXPECT_EQ(Scalar(My(), "select count(*) from " + m_name + ".s where code = 'upd'"), 0);
 }
 
 // Where a table cannot be split, it is copied in one stream and the log says why, once.
@@ -354,6 +354,7 @@ TEST_F(ParallelRunDb, ATableThatCannotBeSplitIsCopiedInOneStreamAndTheLogSaysWhy
     My().ExecSQL("create table " + m_name + ".nokey (id int primary key, code varchar(5))");
     Table("loose", 100);
     My().ExecSQL("alter table " + m_name + ".loose add unique key by_code (code)");
+    Table("tiny", 10);   // one page
     struct TCase {
         std::string table, extra, reason;
     };
@@ -361,6 +362,7 @@ TEST_F(ParallelRunDb, ATableThatCannotBeSplitIsCopiedInOneStreamAndTheLogSaysWhy
         {"nokey", "", "the source table has no primary key and no unique key on NOT NULL columns."},
         {"loose", "", "the destination key (code) does not hold the source's key (id)."},
         {"nokey", "LoadRowsType=Part\r\nLoadRows=10\r\nSkipRows=5\r\n", "a row window is set."},
+        {"tiny", "", "the table has too few rows."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.table + " " + c.extra);
