@@ -186,10 +186,10 @@ std::string TTableStreams::Plan(int count)
         query.Open();
         m_snapshot = query.AsString(0);
         query.Close();
-        Boundaries(count);
-        if (m_bounds.empty()) {
+        const std::string refusal = Boundaries(count);
+        if (!refusal.empty()) {
             EndSnapshot();
-            return "the table has too few rows.";
+            return refusal;
         }
     } catch (const std::exception& e) {
         EndSnapshot();
@@ -202,26 +202,32 @@ std::string TTableStreams::Plan(int count)
     return {};
 }
 
-// The pages that start the second to last range, read in the snapshot: the table's pages split
-// evenly, and with them its rows. A range of pages is read by a TID range scan, which visits its
-// own pages only (PostgreSQL 14 on; an older server reads every page and keeps the range's rows):
-// a range of the key would be read through its index, at ten times the server's work. Each row
-// the snapshot sees lies on one page, so every row is read by exactly one stream; rows the
-// snapshot does not see may lie anywhere, also on pages added since (the last range has no end).
-void TTableStreams::Boundaries(int count)
+// The pages that start the second to last range, read in the snapshot (or why there are none):
+// the table's pages split evenly, and with them its rows. A range of pages is read by a TID range
+// scan, which visits its own pages only (PostgreSQL 14 on; an older server reads every page and
+// keeps the range's rows): a range of the key would be read through its index, at ten times the
+// server's work. Each row the snapshot sees lies on one page, so every row is read by exactly one
+// stream; rows the snapshot does not see may lie anywhere, also on pages added since (the last
+// range has no end).
+std::string TTableStreams::Boundaries(int count)
 {
     auto& reader = dynamic_cast<TUniDBReader&>(*m_item.Reader);
     TUniConnection& source = *m_source;
     const std::string table = TPostgresDBHelper().FullTableName(reader.SchemaName, reader.TableName);
     TUniQuery query(&source);
-    query.SetSQL("select pg_relation_size(" + source.QuoteString(table) +
-                 "::regclass) / current_setting('block_size')::bigint");
+    query.SetSQL("select c.relkind::text, pg_relation_size(c.oid) / current_setting('block_size')::bigint "
+                 "from pg_class c where c.oid = " + source.QuoteString(table) + "::regclass");
     query.Open();
-    const long long pages = query.Field(0).AsLargeInt();
+    const std::string kind = query.AsString(0);
+    const long long pages = query.Field(1).AsLargeInt();
     query.Close();
+    // A partitioned table's rows lie in its partitions, each with pages of its own.
+    if (kind == "p")
+        return "the source is a partitioned table.";
     const long long streams = std::min<long long>(count, pages);
     for (long long j = 1; j < streams; ++j)
         m_bounds.push_back(pages * j / streams);
+    return m_bounds.empty() ? "the table has too few rows." : "";
 }
 
 // Range `index` of the pages: below the first bound, between two, or from the last bound on.

@@ -49,7 +49,7 @@ public:
 private:
     struct TStream;
     std::string CheckItem(std::vector<std::string>& sourceKey, std::vector<std::string>& destKey) const;
-    void Boundaries(int count);
+    std::string Boundaries(int count);
     std::string RangeCondition(int index) const;
 
     TConvertItem& m_item;

@@ -355,6 +355,12 @@ TEST_F(ParallelRunDb, ATableThatCannotBeSplitIsCopiedInOneStreamAndTheLogSaysWhy
     Table("loose", 100);
     My().ExecSQL("alter table " + m_name + ".loose add unique key by_code (code)");
     Table("tiny", 10);   // one page
+    Pg().ExecSQL("create table " + m_name + ".parted (id int primary key, code text) partition by range (id)");
+    Pg().ExecSQL("create table " + m_name + ".parted1 partition of " + m_name + ".parted for values from (0) to (5000)");
+    Pg().ExecSQL("create table " + m_name + ".parted2 partition of " + m_name +
+                 ".parted for values from (5000) to (10000)");
+    Pg().ExecSQL("insert into " + m_name + ".parted select g, 'ok' from generate_series(0, 9999) g");
+    My().ExecSQL("create table " + m_name + ".parted (id int primary key, code varchar(5))");
     struct TCase {
         std::string table, extra, reason;
     };
@@ -363,6 +369,7 @@ TEST_F(ParallelRunDb, ATableThatCannotBeSplitIsCopiedInOneStreamAndTheLogSaysWhy
         {"loose", "", "the destination key (code) does not hold the source's key (id)."},
         {"nokey", "LoadRowsType=Part\r\nLoadRows=10\r\nSkipRows=5\r\n", "a row window is set."},
         {"tiny", "", "the table has too few rows."},
+        {"parted", "", "the source is a partitioned table."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.table + " " + c.extra);
