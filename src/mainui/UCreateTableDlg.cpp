@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -289,6 +290,12 @@ void TCreateTableDlg::SetReadOnly(bool readOnly)
     for (QPushButton* button : m_rowButtons)
         button->setVisible(!readOnly);
     m_edtTableName->setReadOnly(readOnly);
+    // A name that cannot be changed is shown on the window's own ground, not as an input box; it
+    // can still be selected and copied.
+    QPalette namePalette = palette();
+    if (readOnly)
+        namePalette.setColor(QPalette::Base, namePalette.color(QPalette::Window));
+    m_edtTableName->setPalette(namePalette);
     m_cbbSchema->setEnabled(!readOnly);
     for (QTableWidget* grid : {m_grdColumns, m_grdIndexes})
         grid->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
