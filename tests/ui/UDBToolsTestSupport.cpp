@@ -21,6 +21,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace corvantis::test {
@@ -194,7 +195,35 @@ void StartRunInSqlWindow(TSqlForm& form, const QString& text)
     }
     if (editor.text() != text)
         throw std::runtime_error("the editor holds " + editor.text().toStdString());
+    // F8 starts the run at once (or ends it at once when there is nothing to run), before the key
+    // click returns. On a loaded machine a key has once been lost before it reached the window
+    // (CI; not seen here): the key is then pressed once more, as a user would, after closing a
+    // menu still open and bringing the window to the front, and a second loss fails with what
+    // had the keys.
+    QSignalSpy finished(&form, &TSqlForm::finished);
+    const auto started = [&] { return form.IsRunning() || finished.count() > 0; };
     QTest::keyClick(&editor, Qt::Key_F8);
+    if (started())
+        return;
+    const QWidget* active = QApplication::activeWindow();
+    QWidget* popup = QApplication::activePopupWidget();   // an open menu takes every key
+    std::fprintf(stderr, "StartRunInSqlWindow: F8 was lost (active window: %s, popup: %s); pressed again\n",
+                 active ? qPrintable(active->objectName()) : "none",
+                 popup ? popup->metaObject()->className() : "none");
+    if (popup)
+        popup->close();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        throw std::runtime_error("the main window does not become active again");
+    editor.setFocus();
+    QTest::keyClick(&editor, Qt::Key_F8);
+    if (!started()) {
+        active = QApplication::activeWindow();
+        const QWidget* focus = QApplication::focusWidget();
+        throw std::runtime_error(std::string("F8 started no run (active window: ") +
+                                 (active ? qPrintable(active->objectName()) : "none") + ", focus: " +
+                                 (focus ? qPrintable(focus->objectName()) : "none") + ")");
+    }
 }
 
 void WaitForSqlRun(TSqlForm& form, int timeoutMs)
