@@ -318,8 +318,7 @@ TEST_F(ParallelRunDb, TheErrorLimitStopsEveryStream)
 }
 
 // Rows added to, changed in and deleted from the source while the streams copy are neither copied
-// nor missed nor copied twice:
-// every stream reads the table as it was when the copy began.
+// nor missed nor copied twice: every stream reads the table as it was when the copy began.
 TEST_F(ParallelRunDb, StreamsReadOneSnapshot)
 {
     Pg().ExecSQL("create table " + m_name + ".s (a int, b int, code text, primary key (a, b))");
